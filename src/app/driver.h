@@ -1,0 +1,12 @@
+// The program's main routine after the build's start-up.
+#pragma once
+
+extern char program_ini_path[];   // configuration file beside the program
+
+[[noreturn]] void run_driver(void);
+void check_specs(void);
+void default_spec(void);
+void print_lines(const char* const* lines);
+
+extern const char* const help_lines[];
+extern const char* const info_lines[];

@@ -1,0 +1,65 @@
+#include "app/exit.h"
+
+#include "app/args.h"
+#include "app/settings.h"
+#include "console/console.h"
+#include "rt/rt.h"
+#include "scan/file_list.h"
+#include "show/totals.h"
+#include "tree/tree_node.h"
+
+char* number_texts[4];
+
+namespace {
+
+const char* const exit_messages[] = {
+    nullptr,
+    "Out of memory",
+    "Invalid drive or path specified",
+};
+
+void free_number_texts() {
+    for (int i = 3; i >= 0; --i) {
+        rt_free(number_texts[i]);
+        number_texts[i] = nullptr;
+    }
+}
+
+void print_exit_message(uint16_t code, const char* text) {
+    const char* message = code < 3 ? exit_messages[code] : "";
+    char line[LINE_CAP + 64];   // text may be token_buffer itself
+    if (text) rt_format(line, sizeof line, "%s: %s\n", text, message);
+    else rt_format(line, sizeof line, "%s\n", message);
+    rt_out(line);
+}
+
+}  // namespace
+
+void make_number_texts(void) {
+    for (int i = 0; i < 4; ++i) {
+        number_texts[i] = static_cast<char*>(rt_alloc(NUMBER_TEXT_CAP));
+        if (!number_texts[i]) exit_program(EXIT_NO_MEMORY, nullptr);
+        format_ulong(0, number_texts[i]);
+    }
+    rt_atexit(free_number_texts);
+}
+
+void release_all(void) {
+    release_file_list();
+    rt_free(list_sentinel);
+    list_sentinel = nullptr;
+    rt_free(tree_sentinel);
+    tree_sentinel = nullptr;
+    for (unsigned i = 0; i < target_spec_count; ++i) rt_free(target_specs[i]);
+    target_spec_count = 0;
+}
+
+void exit_program(uint16_t code, const char* text) {
+    if (code == EXIT_NORMAL) {
+        if (settings.color) console_restore();
+    } else {
+        print_exit_message(code, text);
+    }
+    release_all();
+    rt_exit(code);
+}

@@ -1,0 +1,53 @@
+// Start-up of the host build: the arguments the shell split, the program's name, and the
+// per-user place of the configuration file.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/args.h"
+#include "app/driver.h"
+#include "app/startup.h"
+#include "rt/name_escape_host.h"
+#include "rt/rt.h"
+#include "rt/rt_host_hooks.h"
+
+namespace {
+int argument_count = 0;
+char** arguments = nullptr;
+std::string program_name;   // argv[0], escaped like every outside text
+}
+
+const char* startup_program_path(void) { return program_name.c_str(); }
+
+void startup_parse_command_line(void) {
+    std::string token;
+    for (int i = 1; i < argument_count; ++i) {
+        token.clear();
+        escape_name(arguments[i], token);
+        parse_argument(token.c_str());
+    }
+}
+
+void startup_ini_path(char* path) {
+    path[0] = 0;
+    const char* config_home = std::getenv("XDG_CONFIG_HOME");
+    std::string folder;
+    if (config_home && *config_home == '/') {
+        folder = config_home;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) return;
+        folder = std::string(home) + "/.config";
+    }
+    std::string file = folder + "/zavl/zavl.ini";
+    escape_name(file.c_str(), path, PATH_CAP);
+}
+
+int main(int argc, char** argv) {
+    argument_count = argc;
+    arguments = argv;
+    if (argc > 0) escape_name(argv[0], program_name);
+    rt_set_out_is_terminal(isatty(1) == 1);
+    run_driver();
+}

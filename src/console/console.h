@@ -1,0 +1,39 @@
+// The text console under the colour output: a rectangle of cells with one cursor,
+// attributes, clipping, scrolling and the keyboard. Every screen access of the program
+// goes through these operations.
+#pragma once
+#include <stdint.h>
+
+// Adapter classes reported by console_adapter.
+enum adapter_class : int8_t {
+    ADAPTER_NONE = -1,
+    ADAPTER_MDA = 0,
+    ADAPTER_CGA = 1,
+    ADAPTER_EGA = 2,
+    ADAPTER_MCGA = 3,
+    ADAPTER_VGA = 4,
+};
+
+enum : uint16_t { KEY_ESCAPE = 0x011B };   // scan code 01h, character 1Bh
+
+extern uint16_t start_attribute;   // attribute under the cursor at start-up; 0 before
+
+uint16_t console_note_attribute(void);
+void     console_init(void);
+void     console_restore(void);
+int8_t   console_adapter(void);
+void     console_size(uint8_t* columns, uint8_t* rows);
+int      console_set_rows(uint8_t columns, uint8_t rows);   // 0 done, -1 not supported
+void     console_use_bios(void);
+void     console_set_color(uint8_t attribute);
+void     console_set_background(uint8_t attribute);
+void     console_write(const char* text);
+void     console_repeat(uint8_t character, uint8_t count);
+void     console_newline(void);
+void     console_return(void);
+void     console_goto(uint8_t column, uint8_t row);
+uint8_t  console_column(void);
+uint8_t  console_row(void);
+void     console_clear_screen(void);
+void     console_clear_eol(void);
+uint16_t console_read_key(void);

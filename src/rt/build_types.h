@@ -1,0 +1,22 @@
+// Sizes and limits that differ between the host build and the DOS build.
+// This is the one place of the core where the build is selected.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef ZAVL_DOS
+typedef uint32_t file_size_t;            // DOS reports 32-bit file sizes
+enum { PATH_CAP = 260 };                 // DOS path texts, terminator included
+enum { LONG_NAME_CAP = 260 };            // long name field of the find-data record
+enum { SWITCH_SLASH = 1 };               // '/' also starts a switch cluster
+enum { TARGET_SPEC_LIMIT = 20 };         // room of the target specification table
+#else
+typedef uint64_t file_size_t;            // the whole size of a host file
+enum { PATH_CAP = 4096 };                // host path texts, terminator included
+enum { LONG_NAME_CAP = 1024 };           // a 255-byte host name, escaped, fits
+enum { SWITCH_SLASH = 0 };               // '/' starts absolute paths on the host
+enum { TARGET_SPEC_LIMIT = 0 };          // 0: no limit, the shell expands wildcards
+#endif
+
+// The shared work line holds one formatted line: a path and its decoration.
+enum { LINE_CAP = PATH_CAP + 256 };

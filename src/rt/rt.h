@@ -1,0 +1,69 @@
+// The C run-time surface of the core: formatting into bounded buffers, strings,
+// heap, text files, environment, error reports, standard output and exit.
+// The host implements the bound parts over the C library, the DOS build over INT 21h;
+// formatting and the string functions are the core's own (format.cpp, text.cpp).
+#pragma once
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdint.h>
+
+// ---- memory and strings (text.cpp) ----
+void*  rt_memcpy(void* dst, const void* src, size_t n);
+void*  rt_memmove(void* dst, const void* src, size_t n);
+void*  rt_memset(void* dst, int value, size_t n);
+int    rt_memcmp(const void* a, const void* b, size_t n);
+size_t rt_strlen(const char* s);
+int    rt_strcmp(const char* a, const char* b);            // unsigned byte order
+int    rt_strncmp(const char* a, const char* b, size_t n);
+char*  rt_strchr(const char* s, int c);
+char*  rt_strrchr(const char* s, int c);
+// Copies src into dst of cap bytes, always terminated; returns the length of src.
+size_t rt_strlcpy(char* dst, const char* src, size_t cap);
+// Appends src to dst of cap bytes, always terminated; returns the length it tried to make.
+size_t rt_strlcat(char* dst, const char* src, size_t cap);
+int    rt_tolower(int c);                                  // folds A-Z only
+int    rt_toupper(int c);                                  // folds a-z only
+// Reads a number like the C library's strtoul: blanks skipped, optional sign,
+// base 0 means 0x hexadecimal, leading 0 octal, else decimal; saturates on overflow.
+unsigned long rt_strtoul(const char* s, const char** end, int base);
+
+// ---- formatting into a bounded buffer (format.cpp) ----
+// The printf subset the program uses: %s %c %d %u %lu %X %% with flags '-' and '0',
+// a width given as digits or '*'. The result is always terminated and cut to fit.
+// String widths count display columns (rt_text_columns). Returns the bytes written.
+int rt_format(char* buf, size_t cap, const char* fmt, ...);
+int rt_vformat(char* buf, size_t cap, const char* fmt, va_list args);
+
+// ---- bound by the platform ----
+// Display columns that the first nbytes of s take on the screen (DOS: nbytes).
+size_t rt_text_columns(const char* s, size_t nbytes);
+
+// Heap; a failed allocation returns null (callers end with "Out of memory").
+void* rt_alloc(size_t bytes);
+void  rt_free(void* block);
+
+// Text files in DOS text mode: CR LF on disk is a line end in memory.
+struct rt_file;
+rt_file* rt_open_read(const char* path);      // null on failure, see rt_errno
+rt_file* rt_open_create(const char* path);    // creates a new file; null on failure
+// Reads one line of at most cap - 1 bytes, its line feed included when it fits,
+// like fgets. Returns 0 at the end of the file.
+int  rt_read_line(rt_file* file, char* buf, size_t cap);
+void rt_write_text(rt_file* file, const char* text);   // LF written as CR LF
+void rt_close(rt_file* file);
+int  rt_errno(void);                          // error number of the last failed open
+
+const char* rt_getenv(const char* name);      // null when the variable is not set
+
+// "text: description of the last error" on standard error, as perror does.
+void rt_perror(const char* text);
+
+// Standard output, buffered; the plain output path.
+void rt_out(const char* text);
+void rt_out_bytes(const char* bytes, size_t n);
+void rt_out_flush(void);
+
+// Exit: handlers run last registered first, then standard output is flushed.
+typedef void (*rt_exit_handler)(void);
+int  rt_atexit(rt_exit_handler handler);
+[[noreturn]] void rt_exit(int code);

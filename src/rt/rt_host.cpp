@@ -1,0 +1,190 @@
+// The run-time surface on the host, over the C library and POSIX.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+#include "rt/name_escape_host.h"
+#include "rt/rt.h"
+#include "rt/rt_host_hooks.h"
+
+struct rt_file {
+    FILE* stream;   // the open C stream, in binary mode: line ends are translated here
+};
+
+namespace {
+
+long heap_successes_left = -1;           // allocations before failures start; -1 never
+rt_sink out_sink = nullptr;              // captured standard output
+rt_sink err_sink = nullptr;              // captured standard error
+void (*exit_trap)(int) = nullptr;        // tests catch the exit here
+bool out_is_terminal = false;            // show control bytes of names visibly
+int last_open_error = 0;                 // errno of the last failed open
+std::vector<rt_exit_handler> handlers;   // registered exit handlers, in order
+
+char out_buffer[1 << 16];
+size_t out_used = 0;
+
+void write_out(const char* bytes, size_t n) {
+    if (out_sink) {
+        out_sink(bytes, n);
+        return;
+    }
+    while (n) {
+        ssize_t k = write(1, bytes, n);
+        if (k <= 0) {
+            if (k < 0 && errno == EINTR) continue;
+            return;
+        }
+        bytes += k;
+        n -= static_cast<size_t>(k);
+    }
+}
+
+void buffer_out(const char* bytes, size_t n) {
+    if (out_used + n > sizeof out_buffer) rt_out_flush();
+    if (n > sizeof out_buffer) {
+        write_out(bytes, n);
+        return;
+    }
+    std::memcpy(out_buffer + out_used, bytes, n);
+    out_used += n;
+}
+
+// Escaped name bytes become raw bytes, or visible characters on a terminal.
+void out_decoded(const char* bytes, size_t n) {
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        bool escape = c == NAME_ESCAPE && i + 1 < n;
+        bool c1 = out_is_terminal && c == 0xC2 && i + 1 < n &&
+                  (static_cast<unsigned char>(bytes[i + 1]) & 0xE0) == 0x80;
+        if (!escape && !c1) continue;
+        buffer_out(bytes + start, i - start);
+        unsigned char raw = escape ? static_cast<unsigned char>(bytes[i + 1] ^ 0x40) : 0x80;
+        if (out_is_terminal) {
+            const char* shown = visible_control(raw);
+            buffer_out(shown, std::strlen(shown));
+        } else {
+            char r = static_cast<char>(raw);
+            buffer_out(&r, 1);
+        }
+        ++i;
+        start = i + 1;
+    }
+    buffer_out(bytes + start, n - start);
+}
+
+// A path of the core names a host file: escaped bytes raw again, '\\' taken as '/'.
+std::string host_file_path(const char* path) {
+    std::string raw = unescape_name(path);
+    for (char& c : raw) {
+        if (c == '\\') c = '/';
+    }
+    return raw;
+}
+
+}  // namespace
+
+void rt_heap_fail_after(long successes) { heap_successes_left = successes; }
+void rt_set_out_sink(rt_sink sink) { out_sink = sink; }
+void rt_set_err_sink(rt_sink sink) { err_sink = sink; }
+void rt_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
+void rt_set_out_is_terminal(bool terminal) { out_is_terminal = terminal; }
+
+void* rt_alloc(size_t bytes) {
+    if (heap_successes_left == 0) return nullptr;
+    if (heap_successes_left > 0) --heap_successes_left;
+    return std::malloc(bytes ? bytes : 1);
+}
+
+void rt_free(void* block) { std::free(block); }
+
+rt_file* rt_open_read(const char* path) {
+    FILE* f = std::fopen(host_file_path(path).c_str(), "rb");
+    if (!f) {
+        last_open_error = errno;
+        return nullptr;
+    }
+    return new rt_file{f};
+}
+
+rt_file* rt_open_create(const char* path) {
+    int fd = open(host_file_path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        last_open_error = errno;
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    return new rt_file{f};
+}
+
+int rt_read_line(rt_file* file, char* buf, size_t cap) {
+    if (cap < 2) return 0;
+    size_t n = 0;
+    int c = 0;
+    while (n + 1 < cap && (c = std::getc(file->stream)) != EOF) {
+        if (c == '\r') {
+            int d = std::getc(file->stream);
+            if (d == '\n') c = '\n';
+            else if (d != EOF) std::ungetc(d, file->stream);
+        }
+        buf[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buf[n] = 0;
+    return n > 0;
+}
+
+void rt_write_text(rt_file* file, const char* text) {
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') std::fputc('\r', file->stream);
+        std::fputc(*p, file->stream);
+    }
+}
+
+void rt_close(rt_file* file) {
+    std::fclose(file->stream);
+    delete file;
+}
+
+int rt_errno(void) { return last_open_error; }
+
+const char* rt_getenv(const char* name) { return std::getenv(name); }
+
+void rt_perror(const char* text) {
+    std::string line = unescape_name(text);
+    line += ": ";
+    line += std::strerror(last_open_error ? last_open_error : errno);
+    line += "\n";
+    if (err_sink) err_sink(line.data(), line.size());
+    else (void)!write(2, line.data(), line.size());
+}
+
+void rt_out(const char* text) { out_decoded(text, std::strlen(text)); }
+void rt_out_bytes(const char* bytes, size_t n) { out_decoded(bytes, n); }
+
+void rt_out_flush(void) {
+    if (out_used) write_out(out_buffer, out_used);
+    out_used = 0;
+}
+
+int rt_atexit(rt_exit_handler handler) {
+    handlers.push_back(handler);
+    return 0;
+}
+
+void rt_exit(int code) {
+    while (!handlers.empty()) {
+        rt_exit_handler h = handlers.back();
+        handlers.pop_back();
+        h();
+    }
+    rt_out_flush();
+    if (exit_trap) exit_trap(code);
+    std::exit(code);
+}

@@ -1,0 +1,16 @@
+// Test hooks of the host run-time: failing allocations, captured output, trapped exits.
+#pragma once
+#include <stddef.h>
+
+typedef void (*rt_sink)(const char* bytes, size_t n);
+
+// After `successes` more allocations, every allocation fails; a negative count never fails.
+void rt_heap_fail_after(long successes);
+// Standard output and standard error go to these sinks instead (null: the real streams).
+void rt_set_out_sink(rt_sink sink);
+void rt_set_err_sink(rt_sink sink);
+// rt_exit calls the trap with the code instead of ending the process (the trap must not
+// return, a test throws from it); null restores the real exit.
+void rt_set_exit_trap(void (*trap)(int code));
+// Standard output is a terminal: control bytes of names are shown, not sent (see name_escape_host.h).
+void rt_set_out_is_terminal(bool terminal);

@@ -1,0 +1,29 @@
+// File specifications: qualification to full paths, ordering, and the listing of groups
+// of specifications that share one directory.
+#pragma once
+#include <stdint.h>
+
+#include "rt/build_types.h"
+#include "scan/dos_services.h"
+
+enum { VOLUME_LABEL_CAP = 14 };   // an 8.3 label without its dot, or "not used"
+
+// Results of qualify_spec.
+enum qualify_result : uint8_t {
+    QUALIFIED_PATTERN = 1,     // a full path ending in a pattern
+    QUALIFIED_FILE = 4,        // one existing entry that is not a directory
+    QUALIFY_FAILED = 128,      // the specification cannot be resolved
+};
+
+extern char     group_dir[PATH_CAP];        // drive and directory of the group, ending in '\'
+extern unsigned group_dir_length;
+extern char     volume_label[VOLUME_LABEL_CAP];
+extern uint16_t long_names_active;          // the group uses long names
+extern char     root_path[4];               // "c:\" with its drive letter replaced
+extern char     fs_name_buffer[FS_NAME_CAP];
+
+// Rewrites spec (a PATH_CAP buffer) in place into a full path.
+uint8_t qualify_spec(char* spec, uint8_t long_names);
+void    sort_specs(void);
+void    list_specs(void);
+void    read_volume_label(char letter);

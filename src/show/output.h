@@ -1,0 +1,14 @@
+// The output operations every screen writes through: colour through the console, or
+// plain text through standard output; line counting and the full-screen pause.
+#pragma once
+#include <stdint.h>
+
+extern uint16_t line_count;   // lines ended since the title or the last prompt
+
+void put_text(uint8_t color, const char* text);
+// count copies of a code page 437 character (shown by glyph_text).
+void put_repeat(uint8_t color, uint8_t character, uint16_t count);
+void put_frame_line(uint8_t color, uint8_t character);
+void put_newline(void);
+void check_pause(void);
+void show_title(void);
