@@ -11,7 +11,7 @@
 #include "show/totals.h"
 #include "tree/tree_scan.h"
 
-char tree_prefix[TREE_PREFIX_LIMIT * GLYPH_TEXT_CAP + 1];
+char tree_prefix[TREE_PREFIX_LIMIT * unsigned{GLYPH_TEXT_CAP} + 1];
 
 namespace {
 

@@ -28,7 +28,7 @@ struct column_mark {
     uint8_t code;
 };
 
-enum { LINE_TEXT_CAP = TREE_TABLE_WIDTH * GLYPH_TEXT_CAP + 1 };
+constexpr unsigned LINE_TEXT_CAP = TREE_TABLE_WIDTH * unsigned{GLYPH_TEXT_CAP} + 1;
 
 // A table-wide line of one fill glyph with marks at rising columns, starting with
 // `blank` spaces.

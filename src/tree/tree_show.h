@@ -7,11 +7,11 @@
 #include "rt/glyphs.h"
 #include "tree/tree_node.h"
 
-enum { TREE_PREFIX_LIMIT = 49 };   // branch characters a line can carry
-enum { TREE_TABLE_WIDTH = 79 };    // columns of the table
+constexpr unsigned TREE_PREFIX_LIMIT = 49;   // branch characters a line can carry
+constexpr unsigned TREE_TABLE_WIDTH = 79;    // columns of the table
 
 // The branch characters of the current line as text: up to TREE_PREFIX_LIMIT glyphs.
-extern char tree_prefix[TREE_PREFIX_LIMIT * GLYPH_TEXT_CAP + 1];
+extern char tree_prefix[TREE_PREFIX_LIMIT * unsigned{GLYPH_TEXT_CAP} + 1];
 
 void show_tree(void);
 void tree_heading(void);
