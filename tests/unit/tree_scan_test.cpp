@@ -55,6 +55,8 @@ protected:
         scripted_dos_reset();
         install_exit_trap();
         settings.color = 0;
+        settings.pause = 0;
+        tree_depth = 0;   // an exit in the middle of a scan (heap tests) leaves it raised
         drive = &add_drive('C');
         drive->label = "SYSTEM";
         add_drive('D');
