@@ -99,7 +99,7 @@ protected:
         reset_core_state();
         install_exit_trap();
         settings.color = 0;
-        settings.pause = 0;
+        settings.pause = 0;   // long trees here would stop at the full-screen prompt
         for (unsigned i = 0; i < 5; ++i) frame_chars[i] = box_frame[i];
         if (!number_texts[0]) make_number_texts();
         rt_strlcpy(group_dir, "C:\\", sizeof group_dir);
