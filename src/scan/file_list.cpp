@@ -135,7 +135,6 @@ void read_long_names(const char* spec) {
             if (settings.list_mode == LIST_FILES_ONLY) continue;
             if (is_dot_or_dot_dot(found.name)) continue;
         }
-        if (settings.list_mode != LIST_ALL && settings.list_mode != LIST_FILES_ONLY) continue;
         add_long_entry(found);
     } while (lfn_find_next(handle, &found) == 0);
     lfn_find_close(handle);
