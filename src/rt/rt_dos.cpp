@@ -294,6 +294,9 @@ void rt_close(rt_file* file) {
 
 int rt_errno(void) { return last_error; }
 
+// A DOS error code of a failed call, kept as the C error number rt_perror describes.
+void rt_note_error(int error) { last_error = errno_for(static_cast<uint16_t>(error)); }
+
 // ---------------------------------------------------------------------------------
 // The environment block: "NAME=value" texts, each ended by a NUL, an empty text last.
 

@@ -132,7 +132,10 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
     regs.si = LFN_DOS_STAMPS;
     regs.dx = near_offset(path);
     regs.di = near_offset(lfn_raw);
-    if (!lfn_call(regs)) return 0;
+    if (!lfn_call(regs)) {
+        rt_note_error(regs.ax);   // for the report of a search that could not start
+        return 0;
+    }
     data_from_lfn(data);
     return regs.ax;
 }
