@@ -312,7 +312,7 @@ int volume_label_search(const char* path, find_record* record) {
 
 uint16_t dos_version(void) { return 0x070A; }
 
-int short_find_first(const char* path, uint8_t mask, find_record* record) {
+static int start_short_search(const char* path, uint8_t mask, find_record* record) {
     if (host_search* old = record_search(record)) end_search(*old);
     if (mask == ATTR_VOLUME) return volume_label_search(path, record);
     search_target target;
@@ -359,7 +359,7 @@ int short_find_next(find_record* record) {
     return DOS_NO_MORE_FILES;
 }
 
-uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
+static uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     search_target target;
     if (!locate_search(path, &target)) {
         errno = ENOENT;
@@ -395,6 +395,21 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
         return 0;
     }
     return static_cast<uint16_t>(slot + 1);
+}
+
+// A search that finds nothing notes why, for the report of a failed search.
+int short_find_first(const char* path, uint8_t mask, find_record* record) {
+    errno = 0;
+    int result = start_short_search(path, mask, record);
+    if (result != 0) rt_note_error(errno ? errno : ENOENT);
+    return result;
+}
+
+uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
+    errno = 0;
+    uint16_t handle = start_long_search(path, required, allowed, data);
+    if (handle == 0) rt_note_error(errno ? errno : ENOENT);
+    return handle;
 }
 
 int lfn_find_next(uint16_t handle, lfn_find_data* data) {
