@@ -40,13 +40,17 @@ enum : int {
 
 // ---------------------------------------------------------------------------------
 // Heap: blocks of the data segment between .bss and the stack. Each block starts with
-// a 16-bit size (the whole block, header included, even); free blocks keep the offset
+// a 16-bit size (the whole block, header included); free blocks keep the offset
 // of the next free block after it, in address order, so neighbours merge and a free
 // block at the top gives its room back.
 
 namespace {
 
 enum : uint16_t { BLOCK_HEADER = 2, BLOCK_MIN = 4 };
+// Room kept below the stack pointer of an allocation for the calls that follow it and
+// for interrupts (measured: a listing uses 0.7 KB of stack in all, a tree of 30 levels
+// 2.6 KB, about as much while it is drawn as while it is scanned).
+enum : uint16_t { STACK_MARGIN = 0x0500 };
 
 uint16_t heap_top = 0;     // offset of the first byte never handed out (0 before use)
 uint16_t free_head = 0;    // first free block, 0 for none
@@ -83,17 +87,32 @@ uint16_t take_free(uint16_t need) {
     return 0;
 }
 
+// The heap grows up to the linker script's limit and never closer than STACK_MARGIN to
+// the lowest stack pointer of any allocating call so far: a recursion that allocated
+// deep down (the tree scan) and then returns may still go as deep again (the tree
+// display) while the heap is full.
+uint16_t lowest_limit = 0xFFFF;
+
+uint16_t heap_limit() {
+    uint16_t sp;
+    __asm__("movw %%sp, %0" : "=r"(sp));
+    uint16_t below_stack = static_cast<uint16_t>(sp - STACK_MARGIN);
+    if (below_stack < lowest_limit) lowest_limit = below_stack;
+    uint16_t limit = near_offset(__heap_end);
+    return lowest_limit < limit ? lowest_limit : limit;
+}
+
 }  // namespace
 
 void* rt_alloc(size_t bytes) {
     if (!heap_top) heap_top = near_offset(__heap_start);
-    uint16_t limit = near_offset(__heap_end);
+    uint16_t limit = heap_limit();
     if (bytes > 0xF000u) return nullptr;
-    uint16_t need = static_cast<uint16_t>((bytes + BLOCK_HEADER + 1) & ~1u);
+    uint16_t need = static_cast<uint16_t>(bytes + BLOCK_HEADER);   // x86 needs no alignment
     if (need < BLOCK_MIN) need = BLOCK_MIN;
     uint16_t block = take_free(need);
     if (!block) {
-        if (need > limit - heap_top) return nullptr;
+        if (heap_top > limit || need > limit - heap_top) return nullptr;
         block = heap_top;
         word_at(block) = need;
         heap_top = static_cast<uint16_t>(heap_top + need);
@@ -334,7 +353,7 @@ const char* rt_getenv(const char* name) {
 // Standard output (handle 1), buffered, in text mode: LF goes out as CR LF.
 
 namespace {
-enum { OUT_BUFFER_BYTES = 256 };
+enum { OUT_BUFFER_BYTES = 128 };
 char out_buffer[OUT_BUFFER_BYTES];
 uint16_t out_used = 0;
 

@@ -9,7 +9,7 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_BYTES = 0x2000;       /* stack reserved at the top of the data segment */
+STACK_BYTES = 0x0800;       /* stack always kept at the top of the data segment */
 __stack_top = 0xFFFC;
 
 SECTIONS
