@@ -23,6 +23,7 @@ rt_sink err_sink = nullptr;              // captured standard error
 void (*exit_trap)(int) = nullptr;        // tests catch the exit here
 bool out_is_terminal = false;            // show control bytes of names visibly
 int last_open_error = 0;                 // errno of the last failed open
+int last_error = 0;                      // errno of the last failed open or noted call
 std::vector<rt_exit_handler> handlers;   // registered exit handlers, in order
 
 char out_buffer[1 << 16];
@@ -107,6 +108,7 @@ rt_file* rt_open_read(const char* path) {
     FILE* f = std::fopen(host_file_path(path).c_str(), "rb");
     if (!f) {
         last_open_error = errno;
+        last_error = errno;
         return nullptr;
     }
     return new rt_file{f};
@@ -117,6 +119,7 @@ rt_file* rt_open_create(const char* path) {
     FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!f) {
         last_open_error = errno;
+        last_error = errno;
         if (fd >= 0) close(fd);
         return nullptr;
     }
@@ -154,12 +157,14 @@ void rt_close(rt_file* file) {
 
 int rt_errno(void) { return last_open_error; }
 
+void rt_note_error(int error) { last_error = error; }
+
 const char* rt_getenv(const char* name) { return std::getenv(name); }
 
 void rt_perror(const char* text) {
     std::string line = unescape_name(text);
     line += ": ";
-    line += std::strerror(last_open_error ? last_open_error : errno);
+    line += std::strerror(last_error ? last_error : errno);
     line += "\n";
     if (err_sink) err_sink(line.data(), line.size());
     else (void)!write(2, line.data(), line.size());
