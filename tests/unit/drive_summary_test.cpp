@@ -8,8 +8,11 @@
 #include "app/settings.h"
 #include "drives/drives.h"
 #include "scan/dos_services.h"
+#include "app/args.h"
+#include "show/output.h"
 #include "support/core_state.h"
 #include "support/exit_trap.h"
+#include "support/memory_screen.h"
 #include "support/scripted_dos.h"
 #include "support/scripted_drives.h"
 
@@ -42,12 +45,15 @@ protected:
     void SetUp() override {
         reset_core_state();
         settings.color = 0;
+        settings.pause = 0;
+        line_count = 0;
         install_exit_trap();
         scripted_dos_reset();
         scripted_drives_reset();
     }
     void TearDown() override {
         remove_exit_trap();
+        memory_screen_reset();
         scripted_drives_reset();
         scripted_dos_reset();
         reset_core_state();
@@ -289,6 +295,104 @@ TEST_F(DriveSummary, OldCdExtensionLeavesTheDriveToItsWord) {
     std::vector<std::string> lines = drive_lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].substr(0, 20), " d:   Network\\DISC  ");
+}
+
+// The same kinds on the colour path: each line in its own colour, on its own row.
+TEST_F(DriveSummary, EveryKindsColour) {
+    settings.color = 1;
+    settings.colorframe = 0x01;
+    settings.colornhead = 0x02;
+    settings.colorxhead = 0x03;
+    settings.colorsize = 0x14;
+    settings.colordate = 0x25;
+    settings.colortime = 0x36;
+    settings.colordir = 0x47;
+    settings.colordefalt = 0x5E;
+    memory_screen_config screen;
+    screen.rows = 50;
+    memory_screen_start(screen);
+
+    const uint8_t cd_list[] = {3};
+    scripted_drives_set_cd(0x0217, cd_list, 1);
+    local('C', "SYSTEM");
+    scripted_drives_set_entry(3, "\\\\D.\\A.", 0xC000);
+    scripted_drives_set_entry(4, "C:\\WORK", 0x5000);
+    add_drive('E');
+    scripted_drives_set_entry(5, "C:\\JOINED", 0x6000);
+    scripted_drives_set_entry(6, "\\\\SERVER\\SHARE", 0xC000);
+    add_drive('G').label = "NETDISK";
+    local('H', "ELSEWHERE");
+    scripted_drives_set_subst(8, "C:\\OTHER");
+    drive_summary_screen();
+
+    struct row_case {
+        uint8_t row;
+        const char* text;
+        uint8_t color;
+    } rows[] = {
+        {0, "*******************************************************************************", 0x01},
+        {1, "                               Disk Drive Summary                              ", 0x02},
+        {2, "===============================================================================", 0x01},
+        {5, "----- -------------------  -------  ---------   -------------  -------------  ", 0x02},
+        {6, " c:   SYSTEM                 4096      4000       409,600,000    163,840,000", 0x5E},
+        {7, " d:   CDROM drive, supported by MSCDEX C000", 0x14},
+        {8, " e:   SUBST => C:\\WORK                 5000", 0x25},
+        {9, " f:   JOIN: C:\\JOINED                  6000", 0x36},
+        {10, " g:   Network\\NETDISK        4096      C000       409,600,000    163,840,000", 0x47},
+        {11, " h:   DOS SUBST-> C:\\OTHER", 0x25},
+        {12, "*******************************************************************************", 0x01},
+        {13, " Total Physical Disk Space Stats           ", 0x02},
+    };
+    for (const row_case& r : rows) {
+        SCOPED_TRACE(r.text);
+        std::string text = r.text;
+        EXPECT_EQ(memory_screen_row_text(r.row).substr(0, text.size()), text);
+        std::vector<uint8_t> attrs = memory_screen_row_attrs(r.row);
+        EXPECT_EQ(std::vector<uint8_t>(attrs.begin(), attrs.begin() + text.size()),
+                  std::vector<uint8_t>(text.size(), r.color));
+    }
+    // The totals' numbers follow the text on the same row, in the value colour.
+    EXPECT_EQ(memory_screen_row_trimmed(13),
+              TOTALS + "       819,200,000    327,680,000");
+    EXPECT_EQ(memory_screen_cell(47, 13).attr, 0x03);
+    EXPECT_EQ(memory_screen_cell(75, 13).attr, 0x03);
+    EXPECT_EQ(memory_screen_row_trimmed(14), "");
+}
+
+TEST_F(DriveSummary, VersionMessageColour) {
+    settings.color = 1;
+    settings.colornhead = 0x2C;
+    memory_screen_start();
+    set_dos_version(0x031F);
+    drive_summary_screen();
+    std::string message = "Drive info requires MSDOS 3.31 or greater";
+    EXPECT_EQ(memory_screen_row_trimmed(0), message);
+    EXPECT_EQ(memory_screen_row_attrs(0)[0], 0x2C);
+    EXPECT_EQ(memory_screen_row_attrs(0)[message.size() - 1], 0x2C);
+    EXPECT_EQ(memory_screen_row_trimmed(1), "");
+}
+
+// Every line of the summary is counted, so a long drive table stops at a full screen.
+TEST_F(DriveSummary, LongTablePausesAtAFullScreen) {
+    for (char letter = 'C'; letter <= 'Z'; ++letter) local(letter, "DISK");
+    settings.pause = 1;
+    screen_rows = 25;
+    memory_screen_start();
+    memory_screen_queue_key(0x1C0D);
+    std::vector<std::string> lines = run();
+    ASSERT_EQ(lines.size(), 6u + 24u + 2u + 1u);
+    EXPECT_EQ(lines[24], "Press any key to continue (or ESC to exit)");
+    EXPECT_EQ(lines[23].substr(0, 6), " t:   ");   // the 24th line: 6 headings, c: to t:
+    EXPECT_EQ(lines[25].substr(0, 6), " u:   ");
+    EXPECT_EQ(memory_screen_key_waits().size(), 1u);
+
+    line_count = 0;
+    memory_screen_queue_key(0x011B);   // Escape ends the run there
+    clear_captured();
+    EXPECT_EQ(exit_code_of([] { drive_summary_screen(); }), 0);
+    lines = split_lines(captured().out);
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines.back(), "Press any key to continue (or ESC to exit)");
 }
 
 // read_cd_drives turns the extension's list into a table indexed by drive number.
