@@ -395,6 +395,42 @@ TEST_F(DriveSummary, LongTablePausesAtAFullScreen) {
     EXPECT_EQ(lines.back(), "Press any key to continue (or ESC to exit)");
 }
 
+// Which entry ends the table: D: is given each path and word, E: is a local drive that
+// is listed only when the table goes on past D:.
+TEST_F(DriveSummary, EntriesThatEndTheTable) {
+    struct end_case {
+        const char* path;
+        uint16_t word;
+        bool goes_on;
+    } cases[] = {
+        {"D:\\", 0x4000, true},
+        {"D:\\GAMES", 0x4000, true},         // the current directory of the drive
+        {"d:\\", 0x4000, false},             // case counts
+        {"E:\\", 0x4000, false},             // another drive's letter
+        {"D:", 0x4000, false},
+        {"", 0x4000, false},
+        {"C:\\WORK", 0x5000, true},          // SUBST: the folder it stands for
+        {"C:\\WORK", 0x6000, true},          // JOIN: likewise
+        {"c:\\WORK", 0x5000, false},
+        {"\\\\SERVER\\SHARE", 0xC000, true}, // network: the redirector's path
+        {"\\\\SERVER\\SHARE", 0x4000, false},
+        {"\\\\SERVER\\SHARE", 0, false},
+        {"\\\\D.\\A.", 0, false},
+    };
+    for (const end_case& c : cases) {
+        SCOPED_TRACE(c.path);
+        scripted_dos_reset();
+        scripted_drives_reset();
+        local('C', "SYSTEM");
+        scripted_drives_set_entry(3, c.path, c.word);
+        add_drive('D');
+        local('E', "LAST");
+        std::vector<std::string> lines = drive_lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().substr(0, 3) == " e:", c.goes_on);
+    }
+}
+
 // read_cd_drives turns the extension's list into a table indexed by drive number.
 TEST_F(DriveSummary, CdDriveTable) {
     struct cd_case {
