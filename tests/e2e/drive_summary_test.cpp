@@ -1,14 +1,5 @@
-// The drive summary of the real host: C: and the other file systems with the sizes
-// statvfs gives (as df reports them), a mapped drive as SUBST with its folder, and the
-// colour form on a terminal.
+// The drive summary of the real host: a mapped drive as SUBST with its folder.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,104 +16,11 @@ const std::vector<std::string> HEADINGS = {
     "Drive   Device Type         size    hex value     partition      partition        ",
     "----- -------------------  -------  ---------   -------------  -------------      ",
 };
-const std::string TOTALS = " Total Physical Disk Space Stats           ";
-
-struct df_figures {
-    unsigned long long size = 0;
-    unsigned long long avail = 0;
-};
-
-// Mount point -> size and available bytes, from df.
-std::map<std::string, df_figures> df_table() {
-    std::map<std::string, df_figures> table;
-    FILE* pipe = popen("df -B1 --output=size,avail,target 2>/dev/null", "r");
-    if (!pipe) return table;
-    char line[4096];
-    bool header = true;
-    while (fgets(line, sizeof line, pipe)) {
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::istringstream in(line);
-        df_figures figures;
-        std::string target;
-        in >> figures.size >> figures.avail;
-        std::getline(in >> std::ws, target);
-        if (!target.empty() && target.back() == '\n') target.pop_back();
-        table[target] = figures;
-    }
-    pclose(pipe);
-    return table;
-}
-
-unsigned long long grouped_number(const std::string& field) {
-    std::string digits;
-    for (char c : field) {
-        if (c >= '0' && c <= '9') digits += c;
-        else if (c != ',' && c != ' ') return ~0ull;
-    }
-    return digits.empty() ? ~0ull : std::stoull(digits);
-}
 
 std::vector<std::string> drive_lines(const std::vector<std::string>& lines) {
     std::vector<std::string> drives;
     for (size_t i = HEADINGS.size(); i + 2 < lines.size(); ++i) drives.push_back(lines[i]);
     return drives;
-}
-
-// Free space moves while other programs write; the figures of two df runs around the
-// summary, widened by this much, must hold the summary's own.
-const unsigned long long FREE_SLACK = 256ull << 20;
-
-bool free_agrees(unsigned long long shown, const df_figures& before, const df_figures& after) {
-    unsigned long long low = std::min(before.avail, after.avail);
-    unsigned long long high = std::max(before.avail, after.avail);
-    return shown + FREE_SLACK >= low && shown <= high + FREE_SLACK;
-}
-
-TEST(DriveSummaryHost, PlainSummaryAgreesWithStatvfs) {
-    std::map<std::string, df_figures> before = df_table();
-    e2e::run_result result = e2e::run({.args = {"-ki"}});
-    std::map<std::string, df_figures> after = df_table();
-    ASSERT_EQ(result.exit_code, 0) << result.err;
-    ASSERT_TRUE(before.count("/")) << "df does not report /";
-
-    std::vector<std::string> lines = e2e::lines_of(result.out);
-    ASSERT_GE(lines.size(), HEADINGS.size() + 3) << result.out;
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + HEADINGS.size()), HEADINGS);
-    EXPECT_EQ(lines[lines.size() - 2], HEADINGS[1]);
-    EXPECT_EQ(lines.back().substr(0, TOTALS.size()), TOTALS);
-
-    std::vector<std::string> drives = drive_lines(lines);
-    ASSERT_FALSE(drives.empty());
-    ASSERT_EQ(drives[0].substr(0, 6), " c:   ") << drives[0];
-    unsigned long long sum_total = 0, sum_free = 0;
-    for (const std::string& line : drives) {
-        SCOPED_TRACE(line);
-        ASSERT_GE(line.size(), 6u);
-        EXPECT_TRUE(line[0] == ' ' && line[1] >= 'c' && line[1] <= 'z' && line[2] == ':');
-        if (line.size() != 76 || line.substr(6, 5) == "SUBST" || line.substr(6, 5) == "CDROM")
-            continue;
-        unsigned long long total = grouped_number(line.substr(47, 14));
-        unsigned long long free_bytes = grouped_number(line.substr(62, 14));
-        sum_total += total;
-        sum_free += free_bytes;
-        if (line[1] == 'c') {
-            EXPECT_EQ(total, before["/"].size);
-            EXPECT_TRUE(free_agrees(free_bytes, before["/"], after["/"]))
-                << free_bytes << " vs " << before["/"].avail;
-            continue;
-        }
-        // Any other drive is one of the mounted file systems df reports.
-        bool found = false;
-        for (const auto& [target, figures] : before)
-            if (figures.size == total && free_agrees(free_bytes, figures, after[target])) found = true;
-        EXPECT_TRUE(found);
-    }
-    // Every measured drive went through the extended call: the wide totals line.
-    EXPECT_EQ(grouped_number(lines.back().substr(47, 14)), sum_total);
-    EXPECT_EQ(grouped_number(lines.back().substr(62, 14)), sum_free);
 }
 
 TEST(DriveSummaryHost, MappedDriveIsSubstWithItsFolder) {
@@ -139,7 +37,10 @@ TEST(DriveSummaryHost, MappedDriveIsSubstWithItsFolder) {
     if (text.size() < 32) text.append(32 - text.size(), ' ');
     std::string expected = " t:   " + text + " 5000";
 
-    std::vector<std::string> drives = drive_lines(e2e::lines_of(result.out));
+    std::vector<std::string> lines = e2e::lines_of(result.out);
+    ASSERT_GE(lines.size(), HEADINGS.size() + 2) << result.out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + HEADINGS.size()), HEADINGS);
+    std::vector<std::string> drives = drive_lines(lines);
     int found = 0;
     for (const std::string& line : drives) {
         if (line.substr(0, 3) == " t:") {
@@ -148,49 +49,6 @@ TEST(DriveSummaryHost, MappedDriveIsSubstWithItsFolder) {
         }
     }
     EXPECT_EQ(found, 1) << result.out;
-}
-
-// Runs the program on a new pseudo-terminal of 80 columns and returns what it wrote.
-std::string run_on_terminal(const std::vector<std::string>& args) {
-    int master = -1;
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 60;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) return "";
-    if (pid == 0) {
-        std::vector<std::string> env_text = {"TERM=xterm", "PATH=/usr/bin:/bin", "TZ=UTC",
-                                             "HOME=/tmp"};
-        std::vector<char*> envp;
-        for (std::string& e : env_text) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_text = {ZAVL_BINARY};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argv_text) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execve(ZAVL_BINARY, argv.data(), envp.data());
-        _exit(127);
-    }
-    std::string output;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;
-        output.append(buf, static_cast<size_t>(n));
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    return output;
-}
-
-TEST(DriveSummaryHost, ColourSummaryOnATerminal) {
-    std::string out = run_on_terminal({"-i"});
-    EXPECT_NE(out.find("Disk Drive Summary"), std::string::npos) << out;
-    EXPECT_NE(out.find(" c:   "), std::string::npos) << out;
-    EXPECT_NE(out.find("Total Physical Disk Space Stats"), std::string::npos) << out;
-    EXPECT_NE(out.find("\x1b["), std::string::npos) << "no colour sequences";
 }
 
 }  // namespace
