@@ -2,6 +2,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "rt/build_types.h"
+
 // A 64-bit unsigned count as two 32-bit halves, low first.
 struct wide_count {
     uint32_t low;
@@ -10,6 +12,7 @@ struct wide_count {
 
 enum { WIDE_TEXT_CAP = 32 };   // grouped text of a wide_count
 enum { ULONG_TEXT_CAP = 14 };  // grouped text of a 32-bit value
+enum { WIDE_DIGITS_CAP = 21 }; // plain digits of a wide_count, terminator included
 
 void  wide_set(wide_count* counter, uint32_t high, uint32_t low);
 void  wide_add(wide_count* counter, uint32_t high, uint32_t low);
@@ -18,8 +21,16 @@ char* wide_to_digits(char* text, const wide_count* counter);
 char* group_digits(const char* digits, char* out);
 char* format_wide(const wide_count* counter, char* out);
 char* format_ulong(uint32_t value, char* text);
+// A file size grouped with commas into text (WIDE_TEXT_CAP bytes): the whole size on the
+// host, where sizes may pass 4 GiB; the same as format_ulong on DOS.
+char* format_size(file_size_t size, char* text);
 
-extern uint32_t cluster_bytes;                    // bytes per cluster of the last query
+// The high 32 bits of a file size; always 0 on DOS. Two shifts of 16 keep the expression
+// valid where file_size_t is a 32-bit type.
+inline uint32_t size_high(file_size_t size) { return static_cast<uint32_t>((size >> 16) >> 16); }
+inline uint32_t size_low(file_size_t size) { return static_cast<uint32_t>(size & 0xFFFFFFFFu); }
+
+extern uint32_t cluster_bytes;                    // bytes per cluster of the last query, never 0
 extern char     disk_total_text[WIDE_TEXT_CAP];   // drive's total space, grouped
 extern char     disk_free_text[WIDE_TEXT_CAP];    // drive's free space, grouped
 extern uint32_t disk_total_bytes;                 // classic query only

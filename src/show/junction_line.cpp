@@ -1,0 +1,43 @@
+// The junction lines of the header and the footer. The line is one text of glyph pieces:
+// on the host a frame glyph is a multi-byte UTF-8 character, so the line is built by
+// appending glyph_text pieces rather than by placing bytes at fixed indexes.
+#include "show/junction_line.h"
+
+#include "app/args.h"
+#include "app/settings.h"
+#include "rt/glyphs.h"
+#include "rt/rt.h"
+#include "show/listing.h"
+#include "show/output.h"
+
+static_assert(int(FRAME_LINE_LENGTH) * int(GLYPH_TEXT_CAP) < int(LINE_CAP), "a junction line fits the work line");
+
+namespace {
+
+// Whether index i of the frame line is a cell separator: i = j x (w + 1) - 1 for
+// j = 1 .. cells - 1.
+bool is_separator(unsigned i, unsigned cells, unsigned width) {
+    if (width == 0 || cells <= 1) return false;
+    unsigned step = width + 1;
+    unsigned j = (i + 1) / step;
+    return (i + 1) % step == 0 && j >= 1 && j < cells;
+}
+
+}  // namespace
+
+char* build_junction_line(char* line, unsigned cap, uint8_t tee) {
+    unsigned cells = cells_per_row;
+    unsigned width = cells < 8 ? cell_widths[cells] : 0;
+    const char* horizontal = glyph_text(frame_chars[FRAME_HORIZONTAL]);
+    const char* junction = glyph_text(tee);
+    line[0] = 0;
+    for (unsigned i = 0; i < FRAME_LINE_LENGTH; ++i) {
+        rt_strlcat(line, is_separator(i, cells, width) ? junction : horizontal, cap);
+    }
+    return line;
+}
+
+void put_junction_line(uint8_t tee) {
+    put_text(settings.colorframe, build_junction_line(token_buffer, sizeof token_buffer, tee));
+    put_newline();
+}

@@ -1,0 +1,19 @@
+#include "support/core_state.h"
+
+#include "app/args.h"
+#include "app/settings.h"
+#include "rt/rt.h"
+#include "rt/rt_host_hooks.h"
+
+void reset_core_state() {
+    settings = default_settings;
+    for (unsigned i = 0; i < target_spec_count; ++i) rt_free(target_specs[i]);
+    target_spec_count = 0;
+    exclude_spec_count = 0;
+    batch_before[0] = 0;
+    batch_after[0] = 0;
+    screen_rows = 25;
+    column_count = 0;
+    find_attr_mask = 0x10;
+    rt_heap_fail_after(-1);
+}
