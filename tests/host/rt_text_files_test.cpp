@@ -14,24 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "host/host_folder.h"
 #include "rt/rt.h"
 
 namespace {
 
 class TextFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zavl-rtfiles-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string path(const std::string& name) const { return folder_.at(name); }
     void write_bytes(const std::string& name, const std::string& content) {
-        std::ofstream(path(name), std::ios::binary) << content;
+        folder_.make_file(name, content);
     }
     std::string read_bytes(const std::string& name) {
         std::ifstream in(path(name), std::ios::binary);
@@ -50,7 +42,7 @@ protected:
         EXPECT_EQ(0, rt_close(file));
         return lines;
     }
-    std::string dir_;
+    host_folder folder_;
 };
 
 TEST_F(TextFiles, LineEndsAndPiecesLikeFgets) {
@@ -60,7 +52,7 @@ TEST_F(TextFiles, LineEndsAndPiecesLikeFgets) {
 }
 
 TEST_F(TextFiles, ControlBytesArriveEscaped) {
-    write_bytes("t", std::string("a\x1b[31mb\tc\rd\0e\xC0" "f\x7f\n", 16));
+    write_bytes("t", std::string("a\x1b[31mb\tc\rd\0e\xC0" "f\x7f\n", 17));
     std::vector<std::string> expected = {
         std::string("a\xC0\x5B[31mb\tc\xC0\x4D" "d\xC0\x40" "e\xC0\x80" "f\xC0\x3F\n")};
     EXPECT_EQ(expected, lines_of("t", 100));
