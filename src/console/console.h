@@ -37,3 +37,7 @@ uint8_t  console_row(void);
 void     console_clear_screen(void);
 void     console_clear_eol(void);
 uint16_t console_read_key(void);
+// console_read_key for the full-screen pause: where the program's standard output does
+// not reach the screen (plain output redirected on the host), the screen shows prompt
+// while the key is awaited, so a person sees why the program stopped.
+uint16_t console_wait_key(const char* prompt);

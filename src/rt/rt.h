@@ -61,8 +61,12 @@ void rt_make_parent_folders(const char* path);
 
 const char* rt_getenv(const char* name);      // null when the variable is not set
 
-// "text: description of the last error" on standard error, as perror does.
+// "text: description of the last error" on standard error, as perror does. The last
+// error is that of the latest failed open or noted call.
 void rt_perror(const char* text);
+// Notes the error of a failed platform call for rt_perror (host: an errno value; DOS: a
+// DOS error code). The file services note a search that could not start.
+void rt_note_error(int error);
 
 // Standard output, buffered; the plain output path.
 void rt_out(const char* text);

@@ -26,6 +26,7 @@ rt_sink err_sink = nullptr;              // captured standard error
 void (*exit_trap)(int) = nullptr;        // tests catch the exit here
 bool out_is_terminal = false;            // show control bytes of names visibly
 int last_open_error = 0;                 // errno of the last failed open
+int last_error = 0;                      // errno of the last failed open or noted call
 std::vector<rt_exit_handler> handlers;   // registered exit handlers, in order
 
 char out_buffer[1 << 16];
@@ -112,6 +113,7 @@ rt_file* rt_open_read(const char* path) {
     int fd = open(host_file_path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         last_open_error = errno;
+        last_error = errno;
         return nullptr;
     }
     struct stat info;
@@ -123,6 +125,7 @@ rt_file* rt_open_read(const char* path) {
     FILE* f = error ? nullptr : fdopen(fd, "rb");
     if (!f) {
         last_open_error = error ? error : errno;
+        last_error = last_open_error;
         close(fd);
         return nullptr;
     }
@@ -134,6 +137,7 @@ rt_file* rt_open_create(const char* path) {
     FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!f) {
         last_open_error = errno;
+        last_error = errno;
         if (fd >= 0) close(fd);
         return nullptr;
     }
@@ -198,7 +202,10 @@ int rt_close(rt_file* file) {
     int error = file->error;
     if (std::fclose(file->stream) != 0 && !error) error = errno ? errno : EIO;
     delete file;
-    if (error) last_open_error = error;
+    if (error) {
+        last_open_error = error;
+        last_error = error;
+    }
     return error;
 }
 
@@ -217,12 +224,14 @@ void rt_make_parent_folders(const char* path) {
     }
 }
 
+void rt_note_error(int error) { last_error = error; }
+
 const char* rt_getenv(const char* name) { return std::getenv(name); }
 
 void rt_perror(const char* text) {
     std::string line = unescape_name(text);
     line += ": ";
-    line += std::strerror(last_open_error ? last_open_error : errno);
+    line += std::strerror(last_error ? last_error : errno);
     line += "\n";
     if (err_sink) err_sink(line.data(), line.size());
     else (void)!write(2, line.data(), line.size());

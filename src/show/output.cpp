@@ -1,13 +1,28 @@
-// The output operations: colour through the console, plain text through standard output.
-// PLACEHOLDER parts (console work completes them): paging and the title.
+// The output operations: colour through the console, or plain text through standard
+// output; line counting and the full-screen pause; the title.
 #include "show/output.h"
 
+#include "app/args.h"
+#include "app/exit.h"
 #include "app/settings.h"
 #include "console/console.h"
 #include "rt/glyphs.h"
 #include "rt/rt.h"
 
 uint16_t line_count = 0;
+
+namespace {
+
+const char pause_prompt[] = "Press any key to continue (or ESC to exit)";
+const char full_title[] = " ZAVL.EXE - Version 1.93";
+const char short_title[] = " ZAVL 1.93 ";
+
+enum : uint8_t {
+    SCREEN_COLUMNS = 80,   // every layout assumes an 80-column screen
+    FRAME_LENGTH = 79,     // frame lines stop one short of the edge
+};
+
+}  // namespace
 
 void put_text(uint8_t color, const char* text) {
     if (settings.color) {
@@ -19,12 +34,18 @@ void put_text(uint8_t color, const char* text) {
 }
 
 void put_repeat(uint8_t color, uint8_t character, uint16_t count) {
+    if (count == 0) return;
+    if (settings.color) {
+        console_set_color(color);
+        console_repeat(character, static_cast<uint8_t>(count));
+        return;
+    }
     const char* glyph = glyph_text(character);
-    for (uint16_t i = 0; i < count; ++i) put_text(color, glyph);
+    for (uint16_t i = 0; i < count; ++i) rt_out(glyph);
 }
 
 void put_frame_line(uint8_t color, uint8_t character) {
-    put_repeat(color, character, 79);
+    put_repeat(color, character, FRAME_LENGTH);
     put_newline();
 }
 
@@ -34,15 +55,37 @@ void put_newline(void) {
     check_pause();
 }
 
-void check_pause(void) {}
+// Counts the line just ended; at a full screen shows the prompt and waits for a key.
+// Escape ends the run at once; any other key erases the prompt (colour) or leaves it on
+// a line of its own (plain).
+void check_pause(void) {
+    if (!settings.pause) return;
+    ++line_count;
+    if (line_count < static_cast<uint16_t>(screen_rows - 1)) return;
+    put_text(settings.colornhead, pause_prompt);
+    rt_out_flush();   // the prompt is on show before the wait
+    uint16_t key = console_wait_key(pause_prompt);
+    if (key == KEY_ESCAPE) exit_program(EXIT_NORMAL, nullptr);
+    if (settings.color) {
+        console_return();
+        console_clear_eol();
+    } else {
+        rt_out("\n");
+    }
+    line_count = 1;
+}
 
 void show_title(void) {
     if (settings.batch_mode) return;
+    if (settings.clear) console_clear_screen();
     line_count = 0;
     if (settings.minimize) {
-        put_text(settings.colorlogo, " ZAVL 1.93 ");
+        console_goto(0, console_row());
+        put_text(settings.colorlogo, short_title);
         return;
     }
-    put_text(settings.colorlogo, " ZAVL.EXE - Version 1.93");
+    const uint8_t column = static_cast<uint8_t>((SCREEN_COLUMNS - (sizeof full_title - 1)) / 2);
+    console_goto(column, console_row());
+    put_text(settings.colorlogo, full_title);
     put_newline();
 }

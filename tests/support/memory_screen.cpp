@@ -1,58 +1,227 @@
-// PLACEHOLDER (console work replaces this file): the in-memory screen of the tests.
-#include <sys/ioctl.h>
-#include <unistd.h>
+// The in-memory screen: the console engine's writer for the unit tests.
+#include "support/memory_screen.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <deque>
+#include <utility>
 
-#include "console/console.h"
-
-uint16_t start_attribute = 0;
+#include "console/engine.h"
 
 namespace {
-uint8_t cursor_col = 0, cursor_row = 0;
-uint8_t area_cols = 80, area_rows = 25;
+
+struct screen_model {
+    memory_screen_config config;
+    uint8_t columns = 80;
+    uint8_t rows = 25;
+    std::vector<memory_cell> cells;   // rows * columns, row by row
+    uint8_t cursor_col = 0;
+    uint8_t cursor_row = 0;
+    bool cursor_visible = true;
+    bool bios = false;
+    int bells = 0;
+    int scrolls = 0;
+    int clears = 0;
+    int inits = 0;
+    int missing_keys = 0;
+    bool after_set_rows = false;   // the next start reports the cursor at (0, 0)
+    std::deque<uint16_t> keys;
+    std::vector<memory_key_wait> waits;
+    std::vector<std::pair<uint8_t, uint8_t>> set_rows_requests;
+};
+
+screen_model& model() {
+    static screen_model m;
+    return m;
 }
 
-uint16_t console_note_attribute(void) {
-    start_attribute = 0x07;
-    return start_attribute;
+memory_cell blank(uint8_t attr) { return memory_cell{" ", attr}; }
+
+memory_cell& at(uint8_t col, uint8_t row) {
+    screen_model& m = model();
+    return m.cells[static_cast<size_t>(row) * m.columns + col];
 }
 
-void console_init(void) {
-    winsize ws{};
-    if (isatty(1) && ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col && ws.ws_row) {
-        area_cols = static_cast<uint8_t>(ws.ws_col > 255 ? 255 : ws.ws_col);
-        area_rows = static_cast<uint8_t>(ws.ws_row > 255 ? 255 : ws.ws_row);
+void fill_screen(uint8_t attr) {
+    screen_model& m = model();
+    m.cells.assign(static_cast<size_t>(m.columns) * m.rows, blank(attr));
+}
+
+// A narrow character on half of a wide one blanks its other half, as a terminal does.
+void break_wide(uint8_t col, uint8_t row) {
+    screen_model& m = model();
+    memory_cell& cell = at(col, row);
+    if (cell.text.empty() && col > 0) at(static_cast<uint8_t>(col - 1), row).text = " ";
+    if (!cell.text.empty() && col + 1 < m.columns && at(static_cast<uint8_t>(col + 1), row).text.empty())
+        at(static_cast<uint8_t>(col + 1), row).text = " ";
+}
+
+}  // namespace
+
+void memory_screen_reset(const memory_screen_config& config) {
+    screen_model& m = model();
+    m = screen_model();
+    m.config = config;
+    m.columns = config.columns;
+    m.rows = config.rows;
+    m.cursor_col = config.cursor_col;
+    m.cursor_row = config.cursor_row;
+    m.cursor_visible = !config.cursor_off;
+    fill_screen(config.blank_attr);
+    console = console_state{80, 25, 0, 0, 0x07, 0x07, 0, 0};
+    start_attribute = 0;
+}
+
+void memory_screen_start(const memory_screen_config& config) {
+    memory_screen_reset(config);
+    console_note_attribute();
+    console_init();
+}
+
+void memory_screen_queue_key(uint16_t key) { model().keys.push_back(key); }
+
+void memory_screen_queue_keys(const std::vector<uint16_t>& keys) {
+    for (uint16_t key : keys) memory_screen_queue_key(key);
+}
+
+const std::vector<memory_key_wait>& memory_screen_key_waits() { return model().waits; }
+int memory_screen_missing_keys() { return model().missing_keys; }
+
+memory_cell memory_screen_cell(uint8_t col, uint8_t row) {
+    screen_model& m = model();
+    if (col >= m.columns || row >= m.rows) return memory_cell{"", 0};
+    return at(col, row);
+}
+
+std::string memory_screen_row_text(uint8_t row) {
+    screen_model& m = model();
+    std::string text;
+    if (row >= m.rows) return text;
+    for (uint8_t col = 0; col < m.columns; ++col) text += at(col, row).text;
+    return text;
+}
+
+std::string memory_screen_row_trimmed(uint8_t row) {
+    std::string text = memory_screen_row_text(row);
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::vector<uint8_t> memory_screen_row_attrs(uint8_t row) {
+    screen_model& m = model();
+    std::vector<uint8_t> attrs;
+    if (row >= m.rows) return attrs;
+    for (uint8_t col = 0; col < m.columns; ++col) attrs.push_back(at(col, row).attr);
+    return attrs;
+}
+
+uint8_t memory_screen_columns() { return model().columns; }
+uint8_t memory_screen_rows() { return model().rows; }
+uint8_t memory_screen_cursor_col() { return model().cursor_col; }
+uint8_t memory_screen_cursor_row() { return model().cursor_row; }
+bool memory_screen_cursor_visible() { return model().cursor_visible; }
+bool memory_screen_bios_requested() { return model().bios; }
+int memory_screen_bells() { return model().bells; }
+int memory_screen_scrolls() { return model().scrolls; }
+int memory_screen_clears() { return model().clears; }
+int memory_screen_inits() { return model().inits; }
+
+const std::vector<std::pair<uint8_t, uint8_t>>& memory_screen_set_rows_requests() {
+    return model().set_rows_requests;
+}
+
+// ---- the writer of console/engine.h ----
+
+void writer_start(screen_start* start, bool first) {
+    screen_model& m = model();
+    ++m.inits;
+    start->columns = m.columns;
+    start->rows = m.rows;
+    start->cursor_col = m.after_set_rows ? 0 : m.cursor_col;
+    start->cursor_row = m.after_set_rows ? 0 : m.cursor_row;
+    start->cursor_off = m.config.cursor_off;
+    start->cell_attr = m.config.cell_attr;   // the engine reads it on the first start only
+    (void)first;
+    start->intensity = m.config.intensity;
+    m.after_set_rows = false;
+}
+
+uint8_t writer_note_attribute(void) { return model().config.start_attr; }
+
+int8_t writer_adapter(void) { return model().config.adapter; }
+
+int writer_set_rows(uint8_t columns, uint8_t rows) {
+    screen_model& m = model();
+    m.set_rows_requests.emplace_back(columns, rows);
+    if (!m.config.set_rows_works || columns == 0 || rows == 0) return -1;
+    m.columns = columns;
+    m.rows = rows;
+    fill_screen(m.config.blank_attr);
+    m.cursor_col = 0;
+    m.cursor_row = 0;
+    m.after_set_rows = true;
+    return 0;
+}
+
+void writer_use_bios(void) { model().bios = true; }
+
+void writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t attr) {
+    screen_model& m = model();
+    if (col >= m.columns || row >= m.rows) return;
+    break_wide(col, row);
+    at(col, row) = memory_cell{character->text, attr};
+    if (character->width == 2 && col + 1 < m.columns) {
+        uint8_t right = static_cast<uint8_t>(col + 1);
+        break_wide(right, row);
+        at(right, row) = memory_cell{"", attr};
     }
 }
 
-void console_restore(void) {}
-
-int8_t console_adapter(void) {
-    if (!isatty(1)) return ADAPTER_NONE;
-    const char* no_color = std::getenv("NO_COLOR");
-    const char* term = std::getenv("TERM");
-    if ((no_color && *no_color) || (term && std::strcmp(term, "dumb") == 0)) return ADAPTER_MDA;
-    return ADAPTER_VGA;
+void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
+    screen_model& m = model();
+    for (unsigned c = col; c < static_cast<unsigned>(col) + count && c < m.columns; ++c) {
+        break_wide(static_cast<uint8_t>(c), row);
+        at(static_cast<uint8_t>(c), row) = blank(attr);
+    }
 }
 
-void console_size(uint8_t* columns, uint8_t* rows) {
-    *columns = area_cols;
-    *rows = area_rows;
+void writer_scroll(uint8_t lines, uint8_t attr) {
+    screen_model& m = model();
+    if (lines == 0 || lines >= m.rows) {
+        fill_screen(attr);
+        if (lines == 0) ++m.clears;
+        else m.scrolls += lines;
+        return;
+    }
+    m.scrolls += lines;
+    size_t shift = static_cast<size_t>(lines) * m.columns;
+    m.cells.erase(m.cells.begin(), m.cells.begin() + static_cast<std::ptrdiff_t>(shift));
+    m.cells.insert(m.cells.end(), shift, blank(attr));
 }
 
-int console_set_rows(uint8_t, uint8_t) { return -1; }
-void console_use_bios(void) {}
-void console_set_color(uint8_t) {}
-void console_set_background(uint8_t) {}
-void console_write(const char*) {}
-void console_repeat(uint8_t, uint8_t) {}
-void console_newline(void) { cursor_col = 0; ++cursor_row; }
-void console_return(void) { cursor_col = 0; }
-void console_goto(uint8_t column, uint8_t row) { cursor_col = column; cursor_row = row; }
-uint8_t console_column(void) { return cursor_col; }
-uint8_t console_row(void) { return cursor_row; }
-void console_clear_screen(void) { cursor_col = 0; cursor_row = 0; }
-void console_clear_eol(void) {}
-uint16_t console_read_key(void) { return 0x1C0D; }
+void writer_cursor(uint8_t col, uint8_t row, bool visible) {
+    screen_model& m = model();
+    m.cursor_visible = visible;
+    if (visible) {
+        m.cursor_col = col;
+        m.cursor_row = row;
+    }
+}
+
+void writer_bell(void) { ++model().bells; }
+
+void writer_flush(void) {}
+
+uint16_t writer_read_key(const char* side_prompt) {
+    screen_model& m = model();
+    uint16_t key = 0x1C0D;
+    if (m.keys.empty()) {
+        ++m.missing_keys;
+    } else {
+        key = m.keys.front();
+        m.keys.pop_front();
+    }
+    memory_key_wait wait{m.cursor_col, m.cursor_row, m.cursor_visible,
+                         memory_screen_row_text(m.cursor_row), memory_screen_row_attrs(m.cursor_row),
+                         side_prompt ? side_prompt : "", key};
+    m.waits.push_back(wait);
+    return key;
+}

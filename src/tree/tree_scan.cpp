@@ -1,0 +1,232 @@
+// The tree scanner: nodes, the walk over the directories with one shared path buffer,
+// and the four size counters of every directory.
+#include "tree/tree_scan.h"
+
+#include "app/args.h"
+#include "app/exit.h"
+#include "app/settings.h"
+#include "rt/rt.h"
+#include "scan/dos_services.h"
+#include "scan/specs.h"
+#include "show/totals.h"
+
+tree_node* tree_root = nullptr;
+char       tree_path[PATH_CAP];
+uint16_t   tree_depth = 0;
+uint8_t    extended_free_space = 0;
+
+namespace {
+
+// The records of the one open search. Each directory's search ends before its
+// subdirectories are read, so the whole recursion shares them (and the stack stays
+// small however deep the tree is).
+lfn_find_data long_entry;
+find_record   short_entry;
+
+const char root_name[] = "<root>";
+const char all_files[] = "*.*";
+
+char* copy_name(const char* name) {
+    size_t n = rt_strlen(name) + 1;
+    char* copy = static_cast<char*>(rt_alloc(n));
+    if (!copy) exit_program(EXIT_NO_MEMORY, nullptr);
+    rt_memcpy(copy, name, n);
+    return copy;
+}
+
+void fold_name(char* name, bool upper) {
+    for (; *name; ++name) *name = static_cast<char>(upper ? rt_toupper(*name) : rt_tolower(*name));
+}
+
+// High 32 bits of a file size; DOS sizes have none.
+uint32_t size_high(file_size_t size) {
+    return sizeof(file_size_t) > 4 ? static_cast<uint32_t>(size >> 16 >> 16) : 0;
+}
+
+// (high * 2^32 + low) mod divisor without a 64-bit division: the high half's remainder,
+// then the low half's bits shifted in one at a time.
+uint32_t wide_remainder(uint32_t high, uint32_t low, uint32_t divisor) {
+    uint32_t rest = high % divisor;
+    for (int bit = 31; bit >= 0; --bit) {
+        bool carry = (rest >> 31) != 0;
+        rest = (rest << 1) | ((low >> bit) & 1u);
+        if (carry || rest >= divisor) rest -= divisor;
+    }
+    return rest;
+}
+
+// The disk space of one file: its size rounded up to whole clusters. A size below 4 GiB
+// is counted in clusters of its low 32 bits; a larger one (host files) is rounded as a
+// whole, so that the occupied space is never less than the bytes. Without a cluster
+// size the space is the size itself.
+void rounded_space(wide_count* space, uint32_t high, uint32_t low) {
+    uint32_t cluster = cluster_bytes;
+    if (cluster == 0) {
+        wide_set(space, high, low);
+        return;
+    }
+    if (high == 0) {
+        uint32_t clusters = low / cluster + (low % cluster ? 1u : 0u);
+        wide_mul(space, clusters, cluster);
+        return;
+    }
+    uint32_t rest = wide_remainder(high, low, cluster);
+    wide_set(space, high, low);
+    if (rest) wide_add(space, 0, cluster - rest);
+}
+
+void count_file(tree_node* node, uint32_t high, uint32_t low) {
+    wide_add(&node->bytes, high, low);
+    wide_add(&node->total_bytes, high, low);
+    wide_count space;
+    rounded_space(&space, high, low);
+    wide_add(&node->disk, space.high, space.low);
+    wide_add(&node->total_disk, space.high, space.low);
+}
+
+// A subdirectory found by the search goes to the end of the node's child list.
+void add_child(tree_node* node, tree_node** tail, const char* name) {
+    tree_node* child = new_tree_node();
+    child->name = copy_name(name);
+    if (*tail) (*tail)->next = child;
+    else node->child = child;
+    *tail = child;
+}
+
+bool is_dot_entry(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+// Long names: every entry, hidden and system ones included. Returns 0 when the search
+// could not start (reported on standard error).
+bool read_long_names(tree_node* node) {
+    uint16_t handle = lfn_find_first(tree_path, 0, 0xFF, &long_entry);
+    if (handle == 0) {
+        rt_perror("FindFirst");
+        return false;
+    }
+    tree_node* tail = nullptr;
+    do {
+        if (long_entry.attributes & ATTR_DIRECTORY) {
+            if (!is_dot_entry(long_entry.name)) add_child(node, &tail, long_entry.name);
+        } else {
+            count_file(node, long_entry.size_high, long_entry.size_low);
+        }
+    } while (lfn_find_next(handle, &long_entry) == 0);
+    lfn_find_close(handle);
+    return true;
+}
+
+// Short names: the entries that find_attr_mask lets through; a directory that finds
+// nothing is empty, silently.
+void read_short_names(tree_node* node) {
+    if (short_find_first(tree_path, find_attr_mask, &short_entry) != 0) return;
+    tree_node* tail = nullptr;
+    do {
+        if (short_entry.attr & ATTR_DIRECTORY) {
+            if (short_entry.name[0] == '.') continue;
+            add_child(node, &tail, short_entry.name);
+            if (!settings.ucase) fold_name(tail->name, false);
+        } else {
+            count_file(node, size_high(short_entry.size), static_cast<uint32_t>(short_entry.size));
+        }
+    } while (short_find_next(&short_entry) == 0);
+}
+
+void add_totals(tree_node* node, const tree_node* child) {
+    wide_add(&node->total_bytes, child->total_bytes.high, child->total_bytes.low);
+    wide_add(&node->total_disk, child->total_disk.high, child->total_disk.low);
+}
+
+// Below the top level, tree_path holds the parent's pattern: it is cut after the
+// parent's directory and the node's name and "\*.*" go on. Returns 0 when the node
+// cannot be searched: its path would not fit the buffer, or its name (a host name)
+// holds a backslash and so names no path. Such a directory counts as empty.
+bool enter_directory(const tree_node* node, size_t* keep) {
+    char* cut = rt_strrchr(tree_path, '\\');
+    *keep = cut ? static_cast<size_t>(cut - tree_path) + 1 : 0;
+    tree_path[*keep] = 0;
+    size_t name_length = rt_strlen(node->name);
+    if (*keep + name_length + 1 + sizeof all_files > sizeof tree_path) return false;
+    if (rt_strchr(node->name, '\\')) return false;
+    rt_memcpy(tree_path + *keep, node->name, name_length);
+    tree_path[*keep + name_length] = '\\';
+    rt_memcpy(tree_path + *keep + name_length + 1, all_files, sizeof all_files);
+    return true;
+}
+
+}  // namespace
+
+tree_node* new_tree_node(void) {
+    tree_node* node = static_cast<tree_node*>(rt_alloc(sizeof(tree_node)));
+    if (!node) exit_program(EXIT_NO_MEMORY, nullptr);
+    node->next = nullptr;
+    node->child = nullptr;
+    node->name = nullptr;
+    wide_set(&node->bytes, 0, 0);
+    wide_set(&node->total_bytes, 0, 0);
+    wide_set(&node->disk, 0, cluster_bytes);
+    wide_set(&node->total_disk, 0, cluster_bytes);
+    return node;
+}
+
+void release_tree(tree_node* list) {
+    while (list) {
+        tree_node* next = list->next;
+        release_tree(list->child);
+        rt_free(list->name);
+        rt_free(list);
+        list = next;
+    }
+}
+
+void set_tree_dir(const char* spec) {
+    const char* cut = rt_strrchr(spec, '\\');
+    size_t length = cut ? static_cast<size_t>(cut - spec) + 1 : 0;
+    if (length >= sizeof group_dir) length = sizeof group_dir - 1;
+    rt_memcpy(group_dir, spec, length);
+    group_dir[length] = 0;
+    group_dir_length = static_cast<unsigned>(length);
+    focus_directory(group_dir);
+}
+
+void tree_start(const char* spec) {
+    tree_depth = 0;
+    set_tree_dir(spec);
+    extended_free_space = static_cast<uint8_t>(query_disk_space(spec[0]));
+    read_volume_label(spec[0]);
+    tree_root = new_tree_node();
+    if (group_dir_length <= 3) {
+        tree_root->name = copy_name(root_name);
+    } else {
+        // The last component: the text between the last two backslashes.
+        group_dir[group_dir_length - 1] = 0;
+        const char* start = rt_strrchr(group_dir, '\\');
+        tree_root->name = copy_name(start ? start + 1 : group_dir);
+        group_dir[group_dir_length - 1] = '\\';
+    }
+    if (settings.ucase) fold_name(tree_root->name, true);
+    rt_strlcpy(tree_path, spec, sizeof tree_path);
+    tree_scan(tree_root);
+}
+
+void tree_scan(tree_node* node) {
+    size_t keep = rt_strlen(tree_path);
+    bool searchable = tree_depth == 0 || enter_directory(node, &keep);
+    ++tree_depth;
+    if (searchable) {
+        bool read = true;
+        if (long_names_active) read = read_long_names(node);
+        else read_short_names(node);
+        if (read) {
+            for (tree_node* child = node->child; child; child = child->next) {
+                tree_scan(child);
+                add_totals(node, child);
+            }
+        }
+    }
+    // Back to the pattern of this level, so the parent's next child finds its place.
+    tree_path[keep] = 0;
+    --tree_depth;
+    if (tree_depth > 0) rt_strlcat(tree_path, all_files, sizeof tree_path);
+}

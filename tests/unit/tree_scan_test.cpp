@@ -1,0 +1,388 @@
+// The tree scanner against the scripted DOS: names, the four size counters, the two
+// readers, patterns, failures and the order of sibling lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/args.h"
+#include "app/settings.h"
+#include "rt/rt.h"
+#include "rt/rt_host_hooks.h"
+#include "scan/specs.h"
+#include "show/totals.h"
+#include "support/core_state.h"
+#include "support/exit_trap.h"
+#include "support/scripted_dos.h"
+#include "tree/tree_node.h"
+#include "tree/tree_scan.h"
+#include "tree/tree_sort.h"
+
+namespace {
+
+constexpr uint64_t CLUSTER = 4096;   // 512-byte sectors, 8 per cluster: the scripted default
+constexpr uint64_t GIB = 1ull << 30;
+
+uint64_t value(const wide_count& w) { return (static_cast<uint64_t>(w.high) << 32) | w.low; }
+
+const tree_node* child_named(const tree_node* node, const std::string& name) {
+    for (const tree_node* c = node->child; c; c = c->next) {
+        if (name == c->name) return c;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> child_names(const tree_node* node) {
+    std::vector<std::string> names;
+    for (const tree_node* c = node->child; c; c = c->next) names.push_back(c->name);
+    return names;
+}
+
+// The spare node of the merges, made as the start-up makes it (exit_program frees it).
+void ensure_sentinel() {
+    if (tree_sentinel) return;
+    tree_sentinel = static_cast<tree_node*>(rt_alloc(sizeof(tree_node)));
+    *tree_sentinel = tree_node{};
+}
+
+class TreeScan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_core_state();
+        scripted_dos_reset();
+        install_exit_trap();
+        settings.color = 0;
+        drive = &add_drive('C');
+        drive->label = "SYSTEM";
+        add_drive('D');
+        ensure_sentinel();
+    }
+    void TearDown() override {
+        release_tree(tree_root);
+        tree_root = nullptr;
+        rt_heap_fail_after(-1);
+        remove_exit_trap();
+    }
+    // Scans spec as tree_list does for one specification.
+    void scan(const char* spec, bool long_names = true) {
+        long_names_active = long_names ? 1 : 0;
+        find_attr_mask = settings.show_all ? 0xF7 : 0x10;
+        tree_start(spec);
+    }
+    scripted_drive* drive = nullptr;
+};
+
+TEST_F(TreeScan, TopNodeIsNamedAfterTheDirectory) {
+    struct row {
+        const char* spec;
+        uint8_t ucase;
+        const char* name;
+    };
+    add_dir("C:\\Docs\\Old");
+    const row rows[] = {
+        {"C:\\*.*", 0, "<root>"},
+        {"C:\\*.*", 1, "<ROOT>"},
+        {"C:\\Docs\\*.*", 0, "Docs"},
+        {"C:\\Docs\\Old\\*.txt", 0, "Old"},
+        {"C:\\Docs\\Old\\*.txt", 1, "OLD"},
+    };
+    for (const row& r : rows) {
+        settings.ucase = r.ucase;
+        scan(r.spec);
+        EXPECT_STREQ(r.name, tree_root->name) << r.spec;
+        EXPECT_EQ(0, tree_depth);
+        release_tree(tree_root);
+        tree_root = nullptr;
+    }
+    EXPECT_STREQ("C:\\Docs\\Old\\", group_dir);
+    EXPECT_EQ(12u, group_dir_length);
+}
+
+TEST_F(TreeScan, AsksAboutTheSpecificationsDirectory) {
+    add_dir("C:\\Docs");
+    scan("C:\\Docs\\*.*");
+    const std::vector<std::string>& focus = scripted_focus_paths();
+    ASSERT_FALSE(focus.empty());
+    EXPECT_EQ("C:\\Docs\\", focus.back());
+    EXPECT_EQ(CLUSTER, cluster_bytes);
+    EXPECT_EQ(1, extended_free_space);
+}
+
+TEST_F(TreeScan, EmptyFolderTakesOneCluster) {
+    add_dir("C:\\EMPTY");
+    scan("C:\\EMPTY\\*.*");
+    EXPECT_EQ(0u, value(tree_root->bytes));
+    EXPECT_EQ(CLUSTER, value(tree_root->disk));
+    EXPECT_EQ(0u, value(tree_root->total_bytes));
+    EXPECT_EQ(CLUSTER, value(tree_root->total_disk));
+    EXPECT_EQ(nullptr, tree_root->child);
+}
+
+TEST_F(TreeScan, FilesAreRoundedUpToWholeClusters) {
+    struct row {
+        uint64_t size;
+        uint64_t disk;   // the file's share, the folder's own cluster excluded
+    };
+    const row rows[] = {
+        {0, 0},
+        {1, CLUSTER},
+        {CLUSTER, CLUSTER},
+        {CLUSTER + 1, 2 * CLUSTER},
+        {0xFFFFFFFFull, 0x100000000ull},
+        {0x100000001ull, 0x100000000ull + CLUSTER},
+        {5 * GIB + 7, 5 * GIB + CLUSTER},
+    };
+    for (const row& r : rows) {
+        scripted_dos_reset();
+        add_drive('C');
+        add_file("C:\\ONE\\F.BIN", r.size);
+        for (bool long_names : {true, false}) {
+            scan("C:\\ONE\\*.*", long_names);
+            EXPECT_EQ(r.size, value(tree_root->bytes)) << r.size;
+            EXPECT_EQ(CLUSTER + r.disk, value(tree_root->disk)) << r.size << " long " << long_names;
+            EXPECT_EQ(value(tree_root->disk), value(tree_root->total_disk));
+            release_tree(tree_root);
+            tree_root = nullptr;
+        }
+    }
+}
+
+TEST_F(TreeScan, OneByteFileTakesTwoClustersWithItsFolder) {
+    add_file("C:\\ONE\\A.TXT", 1);
+    scan("C:\\ONE\\*.*");
+    EXPECT_EQ(1u, value(tree_root->bytes));
+    EXPECT_EQ(2 * CLUSTER, value(tree_root->disk));
+}
+
+TEST_F(TreeScan, SubfoldersAddToTheTotalsOnly) {
+    add_file("C:\\TOP\\A.TXT", 10);
+    add_dir("C:\\TOP\\ONE");
+    add_dir("C:\\TOP\\TWO");
+    scan("C:\\TOP\\*.*");
+    EXPECT_EQ((std::vector<std::string>{"ONE", "TWO"}), child_names(tree_root));
+    EXPECT_EQ(10u, value(tree_root->bytes));
+    EXPECT_EQ(10u, value(tree_root->total_bytes));
+    EXPECT_EQ(2 * CLUSTER, value(tree_root->disk));
+    EXPECT_EQ(4 * CLUSTER, value(tree_root->total_disk));
+    for (const tree_node* c = tree_root->child; c; c = c->next) {
+        EXPECT_EQ(CLUSTER, value(c->total_disk));
+        EXPECT_EQ(nullptr, c->child);
+    }
+}
+
+TEST_F(TreeScan, TotalsAddUpThroughEveryLevel) {
+    add_file("C:\\R\\A\\B\\C\\F1", 100);
+    add_file("C:\\R\\A\\F2", 3 * GIB);
+    add_file("C:\\R\\A\\B\\F3", 3 * GIB);
+    add_file("C:\\R\\X\\F4", 1);
+    scan("C:\\R\\*.*");
+    const tree_node* a = child_named(tree_root, "A");
+    const tree_node* b = child_named(a, "B");
+    const tree_node* c = child_named(b, "C");
+    const tree_node* x = child_named(tree_root, "X");
+    ASSERT_TRUE(a && b && c && x);
+    EXPECT_EQ(100u, value(c->total_bytes));
+    EXPECT_EQ(3 * GIB + 100, value(b->total_bytes));
+    EXPECT_EQ(6 * GIB + 100, value(a->total_bytes));
+    EXPECT_EQ(6 * GIB + 101, value(tree_root->total_bytes));
+    EXPECT_EQ(0u, value(tree_root->bytes));
+    // Every folder one cluster, F1 and F4 one each, F2 and F3 exactly their size.
+    EXPECT_EQ(5 * CLUSTER + 2 * CLUSTER + 6 * GIB, value(tree_root->total_disk));
+    EXPECT_EQ(0, scripted_open_lfn_handles());
+}
+
+TEST_F(TreeScan, ShortNamesCountHiddenEntriesOnlyWithShowAll) {
+    add_file("C:\\D\\SEEN.TXT", 10);
+    add_file("C:\\D\\HIDDEN.TXT", 100, ATTR_HIDDEN | ATTR_ARCHIVE);
+    add_file("C:\\D\\SYSTEM.SYS", 1000, ATTR_SYSTEM);
+    add_dir("C:\\D\\HIDE").attr = ATTR_DIRECTORY | ATTR_HIDDEN;
+    add_dir("C:\\D\\Sub");
+    struct row {
+        uint8_t show_all;
+        bool long_names;
+        uint64_t bytes;
+        std::vector<std::string> children;
+    };
+    const row rows[] = {
+        {0, false, 10, {"sub"}},
+        {1, false, 1110, {"hide", "sub"}},
+        {0, true, 1110, {"HIDE", "Sub"}},
+        {1, true, 1110, {"HIDE", "Sub"}},
+    };
+    for (const row& r : rows) {
+        settings.show_all = r.show_all;
+        scan("C:\\D\\*.*", r.long_names);
+        EXPECT_EQ(r.bytes, value(tree_root->bytes)) << int(r.show_all) << r.long_names;
+        EXPECT_EQ(r.children, child_names(tree_root)) << int(r.show_all) << r.long_names;
+        release_tree(tree_root);
+        tree_root = nullptr;
+    }
+}
+
+TEST_F(TreeScan, ShortNamesAreLowerCaseUnlessUcase) {
+    add_dir("C:\\D\\Mixed Case Folder");
+    add_dir("C:\\D\\PLAIN");
+    scan("C:\\D\\*.*", false);
+    EXPECT_EQ((std::vector<std::string>{"mixedc~1", "plain"}), child_names(tree_root));
+    release_tree(tree_root);
+    settings.ucase = 1;
+    scan("C:\\D\\*.*", false);
+    EXPECT_EQ((std::vector<std::string>{"MIXEDC~1", "PLAIN"}), child_names(tree_root));
+    release_tree(tree_root);
+    settings.ucase = 0;
+    scan("C:\\D\\*.*", true);
+    EXPECT_EQ((std::vector<std::string>{"Mixed Case Folder", "PLAIN"}), child_names(tree_root));
+}
+
+TEST_F(TreeScan, PatternAppliesToTheTopLevelOnly) {
+    add_file("C:\\DATA\\A.TXT", 10);
+    add_file("C:\\DATA\\B.DOC", 20);
+    add_file("C:\\DATA\\KEEP.TXT\\C.DOC", 30);
+    add_file("C:\\DATA\\KEEP.TXT\\DEEP\\D.DOC", 40);
+    add_file("C:\\DATA\\SKIP\\E.TXT", 50);
+    for (bool long_names : {true, false}) {
+        scan("C:\\DATA\\*.TXT", long_names);
+        EXPECT_EQ(10u, value(tree_root->bytes)) << long_names;
+        ASSERT_EQ(1u, child_names(tree_root).size()) << long_names;
+        const tree_node* keep = tree_root->child;
+        EXPECT_EQ(30u, value(keep->bytes));
+        EXPECT_EQ(70u, value(keep->total_bytes));
+        EXPECT_EQ(80u, value(tree_root->total_bytes));
+        ASSERT_NE(nullptr, keep->child);
+        EXPECT_EQ(40u, value(keep->child->bytes));
+        release_tree(tree_root);
+        tree_root = nullptr;
+    }
+}
+
+TEST_F(TreeScan, LongNamePatternMatchingNothingIsReportedAndLeavesTheTopNode) {
+    add_file("C:\\DATA\\A.TXT", 10);
+    add_dir("C:\\DATA\\SUB");
+    scan("C:\\DATA\\*.XYZ");
+    EXPECT_EQ(0u, captured().err.rfind("FindFirst: ", 0)) << captured().err;
+    EXPECT_EQ('\n', captured().err.back());
+    EXPECT_EQ(nullptr, tree_root->child);
+    EXPECT_EQ(0u, value(tree_root->total_bytes));
+    EXPECT_EQ(CLUSTER, value(tree_root->total_disk));
+    EXPECT_EQ(0, scripted_open_lfn_handles());
+}
+
+TEST_F(TreeScan, ShortNamePatternMatchingNothingIsSilent) {
+    add_file("C:\\DATA\\A.TXT", 10);
+    scan("C:\\DATA\\*.XYZ", false);
+    EXPECT_EQ("", captured().err);
+    EXPECT_EQ(CLUSTER, value(tree_root->total_disk));
+}
+
+TEST_F(TreeScan, FolderWhosePathWouldNotFitCountsAsEmpty) {
+    // Names of 200 characters: the path outgrows the buffer after about twenty levels.
+    std::string name(200, 'n');
+    std::string path = "C:\\T";
+    int levels = 0;
+    while (path.size() < PATH_CAP + 400) {
+        path += "\\" + name;
+        ++levels;
+    }
+    add_file(path + "\\F.TXT", 5);
+    scan("C:\\T\\*.*");
+    int depth = 0;
+    const tree_node* node = tree_root;
+    while (node->child) {
+        node = node->child;
+        ++depth;
+    }
+    EXPECT_LT(depth, levels);
+    EXPECT_GT(depth, 10);
+    EXPECT_EQ(0u, value(tree_root->total_bytes));
+    EXPECT_EQ(static_cast<uint64_t>(depth + 1) * CLUSTER, value(tree_root->total_disk));
+    EXPECT_STREQ("C:\\T\\*.*", tree_path);
+    EXPECT_EQ(0, tree_depth);
+}
+
+TEST_F(TreeScan, ZeroClusterSizeCountsBytesOnly) {
+    // A drive without a valid cluster size: whatever the query makes of it, the scan
+    // itself must not divide by zero and counts the bytes as their space.
+    add_file("C:\\Z\\A", 1000);
+    add_file("C:\\Z\\S\\B", 5 * GIB + 1);
+    long_names_active = 1;
+    cluster_bytes = 0;
+    tree_root = new_tree_node();
+    tree_root->name = static_cast<char*>(rt_alloc(2));
+    rt_strlcpy(tree_root->name, "Z", 2);
+    rt_strlcpy(tree_path, "C:\\Z\\*.*", sizeof tree_path);
+    tree_scan(tree_root);
+    EXPECT_EQ(1000u, value(tree_root->disk));
+    EXPECT_EQ(5 * GIB + 1001, value(tree_root->total_disk));
+}
+
+TEST_F(TreeScan, ExhaustedHeapEndsWithOutOfMemory) {
+    add_dir("C:\\M\\A");
+    add_dir("C:\\M\\B");
+    for (long successes : {0L, 1L, 2L, 3L}) {
+        rt_heap_fail_after(successes);
+        clear_captured();
+        tree_root = nullptr;
+        int code = exit_code_of([&] { scan("C:\\M\\*.*"); });
+        rt_heap_fail_after(-1);
+        EXPECT_EQ(1, code) << successes;
+        EXPECT_EQ("Out of memory\n", captured().out);
+        ensure_sentinel();   // released by the exit
+        tree_root = nullptr;   // partly built; the process would end here
+    }
+}
+
+class TreeSort : public TreeScan {
+protected:
+    void SetUp() override {
+        TreeScan::SetUp();
+        // Search order b, A, c, e, d; total disk by files: A 3 clusters, b 2, c 2, e 4, d 1.
+        add_file("C:\\S\\b\\F", 1);
+        add_file("C:\\S\\A\\F", CLUSTER + 1);
+        add_file("C:\\S\\c\\F", 2);
+        add_file("C:\\S\\e\\F", 3 * CLUSTER);
+        add_dir("C:\\S\\d");
+        add_file("C:\\S\\A\\z\\F", 1);
+        add_file("C:\\S\\A\\Y\\F", 1);
+    }
+    std::vector<std::string> sorted(uint8_t sort, uint8_t reverse) {
+        settings.sort = sort;
+        settings.reverse = reverse;
+        scan("C:\\S\\*.*");
+        sort_tree();
+        std::vector<std::string> names = child_names(tree_root);
+        const tree_node* a = child_named(tree_root, "A");
+        for (const std::string& n : child_names(a)) names.push_back("A/" + n);
+        release_tree(tree_root);
+        tree_root = nullptr;
+        return names;
+    }
+};
+
+TEST_F(TreeSort, OrdersEveryLevel) {
+    using v = std::vector<std::string>;
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(1, 0));
+    EXPECT_EQ((v{"e", "d", "c", "b", "A", "A/z", "A/Y"}), sorted(1, 1));
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(0, 0)) << "any other sort: names";
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(4, 0));
+    // Size: d 1 cluster; b and c 2 each (search order kept); e 4; A 3 + its two folders of 2.
+    EXPECT_EQ((v{"d", "b", "c", "e", "A", "A/z", "A/Y"}), sorted(2, 0));
+    EXPECT_EQ((v{"A", "e", "b", "c", "d", "A/z", "A/Y"}), sorted(2, 1));
+}
+
+TEST(TreeComparators, CompareAsDocumented) {
+    tree_node a{}, b{};
+    char an[] = "Apple", bn[] = "apples";
+    a.name = an;
+    b.name = bn;
+    EXPECT_EQ(-1, cmp_tree_name(&a, &b));
+    EXPECT_EQ(1, cmp_tree_name_rev(&a, &b));
+    EXPECT_EQ(0, cmp_tree_name(&a, &a));
+    wide_set(&a.total_disk, 1, 0);
+    wide_set(&b.total_disk, 0, 0xFFFFFFFFu);
+    EXPECT_EQ(1, cmp_tree_disk(&a, &b));
+    EXPECT_EQ(-1, cmp_tree_disk(&b, &a));
+    EXPECT_EQ(-1, cmp_tree_disk_rev(&a, &b));
+    EXPECT_EQ(0, cmp_tree_disk(&a, &a));
+}
+
+}  // namespace
