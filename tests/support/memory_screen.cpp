@@ -28,8 +28,15 @@ struct screen_model {
     std::vector<std::pair<uint8_t, uint8_t>> set_rows_requests;
 };
 
+// A screen as the default configuration describes, before any reset.
+screen_model fresh_model() {
+    screen_model m;
+    m.cells.assign(static_cast<size_t>(m.columns) * m.rows, memory_cell{" ", m.config.blank_attr});
+    return m;
+}
+
 screen_model& model() {
-    static screen_model m;
+    static screen_model m = fresh_model();
     return m;
 }
 
