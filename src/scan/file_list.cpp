@@ -1,11 +1,205 @@
-// PLACEHOLDER (directory reader work replaces this file).
+// The directory reader: the entries of the current group's specifications, read with the
+// short-name or the long-name search, filtered by the exclusions, coloured, sorted, shown.
 #include "scan/file_list.h"
+
+#include "app/args.h"
+#include "app/exit.h"
+#include "app/settings.h"
+#include "config/config.h"
+#include "rt/rt.h"
+#include "scan/dos_services.h"
+#include "scan/sorting.h"
+#include "scan/specs.h"
+#include "show/listing.h"
 
 file_entry* file_list = nullptr;
 file_entry* file_list_tail = nullptr;
 int         file_count = 0;
 file_entry* list_sentinel = nullptr;
 
-void read_directory(void) {}
-void release_file_list(void) {}
-int wild_match(const char*, const char*) { return 0; }
+namespace {
+
+// list_mode values that list entries at all: 0 everything, 2 files only.
+enum { LIST_ALL = 0, LIST_FILES_ONLY = 2 };
+// A long name's extension counts only when it is this short (the dot and five more).
+enum { LONG_EXT_LIMIT = 6 };
+
+// A new entry with room for a name of name_length bytes right behind it, so that an
+// entry and its name take one allocation. Counted first, as the list is.
+file_entry* new_entry(size_t name_length) {
+    ++file_count;
+    file_entry* entry = static_cast<file_entry*>(rt_alloc(sizeof(file_entry) + name_length + 1));
+    if (!entry) exit_program(EXIT_NO_MEMORY, nullptr);
+    rt_memset(entry, 0, sizeof(file_entry));
+    entry->name = reinterpret_cast<char*>(entry + 1);
+    return entry;
+}
+
+// Colours, marks and appends a filled entry.
+void append_entry(file_entry* entry) {
+    if (settings.color) assign_color(entry);
+    entry->is_dir = static_cast<uint8_t>(entry->attr & ATTR_DIRECTORY);
+    entry->next = nullptr;
+    if (file_list) file_list_tail->next = entry;
+    else file_list = entry;
+    file_list_tail = entry;
+}
+
+// Whether list_mode keeps an entry with these attributes.
+bool mode_keeps(uint8_t attr) {
+    if (settings.list_mode == LIST_FILES_ONLY) return (attr & ATTR_DIRECTORY) == 0;
+    return settings.list_mode == LIST_ALL;
+}
+
+void add_short_entry(const find_record& found) {
+    size_t length = rt_strlen(found.name);
+    file_entry* entry = new_entry(length);
+    for (size_t i = 0; i <= length; ++i) {
+        char c = found.name[i];
+        entry->name[i] = settings.ucase ? c : static_cast<char>(rt_tolower(static_cast<unsigned char>(c)));
+    }
+    entry->attr = found.attr;
+    entry->time = found.time;
+    entry->date = found.date;
+    entry->size = found.size;
+    char* dot = rt_strrchr(entry->name, '.');
+    size_t base_length = dot ? static_cast<size_t>(dot - entry->name) : length;
+    if (base_length >= BASE_CAP) base_length = BASE_CAP - 1;
+    rt_memcpy(entry->base, entry->name, base_length);
+    entry->base[base_length] = 0;
+    if (dot) rt_strlcpy(entry->ext, dot, EXT_CAP);
+    append_entry(entry);
+}
+
+const dos_stamp& listed_stamp(const lfn_find_data& found) {
+    switch (settings.fdate_option) {
+    case 1: return found.last_access;
+    case 2: return found.creation;
+    default: return found.last_write;
+    }
+}
+
+void add_long_entry(const lfn_find_data& found) {
+    size_t length = rt_strlen(found.name);
+    file_entry* entry = new_entry(length);
+    rt_memcpy(entry->name, found.name, length + 1);
+    entry->attr = static_cast<uint8_t>(found.attributes & 0xFF);
+    const dos_stamp& stamp = listed_stamp(found);
+    entry->time = stamp.time;
+    entry->date = stamp.date;
+    // The high half shifted in two steps: it falls out where file_size_t has 32 bits.
+    entry->size = (static_cast<file_size_t>(found.size_high) << 16 << 16) | found.size_low;
+    const char* dot = rt_strrchr(entry->name, '.');
+    if (dot && rt_strlen(dot) <= LONG_EXT_LIMIT) rt_strlcpy(entry->ext, dot, EXT_CAP);
+    append_entry(entry);
+}
+
+bool is_dot_or_dot_dot(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+// Matches texts of given lengths: the wild_match rules on spans.
+int match_spans(const char* a, size_t a_length, const char* b, size_t b_length) {
+    for (size_t i = 0;; ++i) {
+        bool a_ends = i == a_length, b_ends = i == b_length;
+        if (a_ends && b_ends) return 1;
+        if (a_ends || b_ends) return 0;
+        if (a[i] == '*' || b[i] == '*') return 1;
+        if (a[i] == '?' || b[i] == '?') continue;
+        if (rt_tolower(static_cast<unsigned char>(a[i])) != rt_tolower(static_cast<unsigned char>(b[i]))) {
+            return 0;
+        }
+    }
+}
+
+}  // namespace
+
+void read_short_names(const char* spec) {
+    find_record found;
+    if (short_find_first(spec, find_attr_mask, &found) != 0) return;
+    do {
+        if (!mode_keeps(found.attr)) continue;
+        if (found.name[0] == '.') continue;
+        add_short_entry(found);
+    } while (short_find_next(&found) == 0);
+}
+
+void read_long_names(const char* spec) {
+    lfn_find_data found;
+    uint16_t handle = lfn_find_first(spec, 0, find_attr_mask, &found);
+    if (!handle) return;
+    do {
+        uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
+        if (attr & ATTR_VOLUME) continue;
+        if (attr & ATTR_DIRECTORY) {
+            if (settings.list_mode == LIST_FILES_ONLY) continue;
+            if (is_dot_or_dot_dot(found.name)) continue;
+        }
+        add_long_entry(found);
+    } while (lfn_find_next(handle, &found) == 0);
+    lfn_find_close(handle);
+}
+
+void apply_exclusions(void) {
+    for (unsigned i = 0; i < exclude_spec_count; ++i) {
+        const char* excluded = exclude_specs[i];
+        file_entry* previous = nullptr;
+        file_entry* entry = file_list;
+        while (entry) {
+            file_entry* following = entry->next;
+            if (wild_match(entry->ext, excluded)) {
+                if (previous) previous->next = following;
+                else file_list = following;
+                if (file_list_tail == entry) file_list_tail = previous;
+                rt_free(entry);
+                --file_count;
+            } else {
+                previous = entry;
+            }
+            entry = following;
+        }
+    }
+}
+
+void assign_color(file_entry* entry) {
+    for (unsigned i = 0; i < ext_color_count; ++i) {
+        if (wild_match(entry->ext, ext_colors[i].pattern)) {
+            entry->name_color = ext_colors[i].attr;
+            return;
+        }
+    }
+    entry->name_color = settings.colordefalt;
+}
+
+int wild_match(const char* a, const char* b) {
+    return match_spans(a, rt_strlen(a), b, rt_strlen(b));
+}
+
+int wild_match_spans(const char* a, size_t a_length, const char* b, size_t b_length) {
+    return match_spans(a, a_length, b, b_length);
+}
+
+void read_directory(void) {
+    for (unsigned i = group_first; i <= group_last && i < target_spec_count; ++i) {
+        if (long_names_active) read_long_names(target_specs[i]);
+        else read_short_names(target_specs[i]);
+    }
+    apply_exclusions();
+    if (file_count > 0) {
+        sort_file_list();
+        if (settings.dir_first) merge_sort(cmp_dirs_first);
+    }
+    show_listing();
+}
+
+void release_file_list(void) {
+    file_entry* entry = file_list;
+    while (entry) {
+        file_entry* following = entry->next;
+        rt_free(entry);
+        entry = following;
+    }
+    file_list = nullptr;
+    file_list_tail = nullptr;
+    file_count = 0;
+}

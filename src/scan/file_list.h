@@ -1,6 +1,7 @@
 // The file list of one directory group: entries read by the directory reader, filtered
 // by the exclusions, coloured by extension, sorted and shown.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include "rt/build_types.h"
@@ -26,6 +27,20 @@ extern file_entry* file_list_tail;   // its last entry
 extern int         file_count;       // entries in the list
 extern file_entry* list_sentinel;    // spare entry heading merged lists
 
+// Reads the current group's specifications into the list, removes the excluded entries,
+// sorts the list and shows it.
 void read_directory(void);
+// Append the entries one specification finds with the short-name or long-name search.
+void read_short_names(const char* spec);
+void read_long_names(const char* spec);
+// Removes the entries whose extension matches an exclusion.
+void apply_exclusions(void);
+// Sets name_color from the first ext_colors pattern that matches the extension.
+void assign_color(file_entry* entry);
+// Releases every entry; the list becomes empty and file_count 0.
 void release_file_list(void);
+// 1 when the texts match position by position, '?' and '*' counting on either side and
+// letters compared case-insensitively; else 0.
 int  wild_match(const char* a, const char* b);
+// wild_match of two texts given by their lengths instead of terminators.
+int  wild_match_spans(const char* a, size_t a_length, const char* b, size_t b_length);

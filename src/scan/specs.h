@@ -19,6 +19,8 @@ extern char     group_dir[PATH_CAP];        // drive and directory of the group,
 extern unsigned group_dir_length;
 extern char     volume_label[VOLUME_LABEL_CAP];
 extern uint16_t long_names_active;          // the group uses long names
+extern unsigned group_first;                // first specification of the current group
+extern unsigned group_last;                 // its last one (inclusive)
 extern char     root_path[4];               // "c:\" with its drive letter replaced
 extern char     fs_name_buffer[FS_NAME_CAP];
 

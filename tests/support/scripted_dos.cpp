@@ -44,6 +44,7 @@ struct state {
     std::map<uint16_t, lfn_search> lfn_searches;
     uint16_t next_handle = 1;
     std::vector<std::string> focus_paths;
+    std::vector<std::string> search_log;
     scripted_call_counts calls;
 };
 
@@ -376,6 +377,17 @@ int next_lfn(uint16_t handle, lfn_find_data* data) {
     return 0;
 }
 
+void log_search(const char* kind, uint8_t mask, const char* path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string line = kind;
+    line += ' ';
+    line += hex[mask >> 4];
+    line += hex[mask & 15];
+    line += ' ';
+    line += path;
+    dos().search_log.push_back(line);
+}
+
 uint16_t clamp16(uint32_t value) { return static_cast<uint16_t>(value > 0xFFFF ? 0xFFFF : value); }
 
 }  // namespace
@@ -434,6 +446,11 @@ void scripted_lfn_full_path_keeps_backslash(bool keep) { dos().lfn_keeps_backsla
 int scripted_open_lfn_handles() { return static_cast<int>(dos().lfn_searches.size()); }
 const std::vector<std::string>& scripted_focus_paths() { return dos().focus_paths; }
 const scripted_call_counts& scripted_calls() { return dos().calls; }
+const std::vector<std::string>& scripted_search_log() { return dos().search_log; }
+void scripted_clear_logs() {
+    dos().search_log.clear();
+    dos().focus_paths.clear();
+}
 
 std::string scripted_short_name(const std::string& path) {
     char letter = 0;
@@ -452,6 +469,7 @@ uint16_t dos_version(void) { return dos().version; }
 
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
     ++dos().calls.short_find_first;
+    log_search("short", mask, path);
     drive_state* drive = nullptr;
     node* dir = nullptr;
     std::string pattern;
@@ -480,6 +498,7 @@ int short_find_next(find_record* record) { return next_short(record); }
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     ++dos().calls.lfn_find_first;
+    log_search("lfn", allowed, path);
     drive_state* drive = nullptr;
     node* dir = nullptr;
     std::string pattern;

@@ -113,5 +113,9 @@ struct scripted_call_counts {
     int lfn_volume_info = 0;
 };
 const scripted_call_counts& scripted_calls();
+// Every search started, in order: "short <mask as 2 hex digits> <path>" for
+// short_find_first, "lfn <allowed as 2 hex digits> <path>" for lfn_find_first.
+const std::vector<std::string>& scripted_search_log();
+void scripted_clear_logs();                       // empties the search log and focus paths
 // The 8.3 name a short search reports for the entry at a full path ("" when none).
 std::string scripted_short_name(const std::string& path);

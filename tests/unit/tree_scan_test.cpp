@@ -2,10 +2,12 @@
 // readers, patterns, failures and the order of sibling lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/args.h"
+#include "app/exit.h"
 #include "app/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
@@ -14,6 +16,7 @@
 #include "support/core_state.h"
 #include "support/exit_trap.h"
 #include "support/scripted_dos.h"
+#include "tree/tree.h"
 #include "tree/tree_node.h"
 #include "tree/tree_scan.h"
 #include "tree/tree_sort.h"
@@ -52,6 +55,8 @@ protected:
         scripted_dos_reset();
         install_exit_trap();
         settings.color = 0;
+        settings.pause = 0;
+        tree_depth = 0;   // an exit in the middle of a scan (heap tests) leaves it raised
         drive = &add_drive('C');
         drive->label = "SYSTEM";
         add_drive('D');
@@ -329,6 +334,32 @@ TEST_F(TreeScan, ExhaustedHeapEndsWithOutOfMemory) {
         ensure_sentinel();   // released by the exit
         tree_root = nullptr;   // partly built; the process would end here
     }
+}
+
+TEST_F(TreeScan, TreeListDrawsOneTreePerSpecificationWithTheDrivesNames) {
+    add_dir("C:\\A\\Mixed Name");
+    add_dir("D:\\B\\Other Name");
+    drive->long_names = false;   // C: has short names only; D: keeps long names
+    if (!number_texts[0]) make_number_texts();
+    add_target_spec("C:\\A\\*.*");
+    add_target_spec("D:\\B\\*.*");
+    tree_list();
+    const std::string& out = captured().out;
+    size_t first = out.find("Directory of C:\\A\\");
+    size_t second = out.find("Directory of D:\\B\\");
+    ASSERT_NE(std::string::npos, first);
+    ASSERT_NE(std::string::npos, second);
+    EXPECT_LT(first, second);
+    EXPECT_NE(std::string::npos, out.find("mixedn~1"));
+    EXPECT_EQ(std::string::npos, out.find("Mixed Name"));
+    EXPECT_NE(std::string::npos, out.find("Other Name"));
+    EXPECT_EQ(nullptr, tree_root);
+    EXPECT_EQ(0, tree_depth);
+    EXPECT_EQ(0, scripted_open_lfn_handles());
+    // The per-drive questions were asked about each specification's own directory.
+    const std::vector<std::string>& focus = scripted_focus_paths();
+    EXPECT_NE(focus.end(), std::find(focus.begin(), focus.end(), "C:\\A\\"));
+    EXPECT_NE(focus.end(), std::find(focus.begin(), focus.end(), "D:\\B\\"));
 }
 
 class TreeSort : public TreeScan {

@@ -15,6 +15,7 @@
 #include "show/totals.h"
 #include "support/core_state.h"
 #include "support/exit_trap.h"
+#include "support/memory_screen.h"
 #include "tree/tree_node.h"
 #include "tree/tree_scan.h"
 #include "tree/tree_show.h"
@@ -268,6 +269,38 @@ TEST_F(TreeShow, LongDirectoryPutsTheLabelOnTheNextLine) {
     rt_strlcpy(group_dir, dir.c_str(), sizeof group_dir);
     tree_heading();
     EXPECT_EQ("Directory of " + dir + " Volume label is SYSTEM", drawn()[0]);
+}
+
+TEST_F(TreeShow, EveryLevelHasItsColourAndFramesTheirs) {
+    settings.color = 1;
+    settings.colorframe = 0x01;
+    settings.colornhead = 0x02;
+    settings.colorxhead = 0x0A;
+    memory_screen_config config;
+    config.rows = 50;
+    memory_screen_start(config);
+    tree_colors[0] = 0x0E;
+    tree_colors[1] = 0x0B;
+    tree_colors[2] = 0x0C;   // beyond tree_color_count: not used
+    tree_color_count = 2;
+    tree_root = node("<root>", 0, 4096, 0, 12288);
+    tree_root->child = node("one", 0, 4096, 0, 8192);
+    tree_root->child->child = node("two", 0, 4096, 0, 4096);
+    tree_lines(tree_root);
+    tree_color_count = 0;
+    struct row {
+        uint8_t screen_row;
+        uint8_t text_color;
+    };
+    for (const row r : {row{0, 0x0E}, row{1, 0x0B}, row{2, 0x00}}) {
+        std::vector<uint8_t> attrs = memory_screen_row_attrs(r.screen_row);
+        for (unsigned col : {0u, 5u, 36u, 40u, 63u, 78u}) {
+            EXPECT_EQ(r.text_color, attrs[col]) << "row " << int(r.screen_row) << " column " << col;
+        }
+        EXPECT_EQ(0x01, attrs[37]) << "separator, row " << int(r.screen_row);
+        EXPECT_EQ(0x01, attrs[64]) << "separator, row " << int(r.screen_row);
+    }
+    EXPECT_EQ(" \u2514two", memory_screen_row_text(2).substr(0, 7));
 }
 
 TEST_F(TreeShow, LevelsPastThePrefixRoomKeepTheirLastBranchInPlace) {

@@ -1,0 +1,74 @@
+# The DOS build: build/dos/ZAVL.EXE, a small-model real-mode program made from the core
+# and the *_dos bindings by the machine's g++ (-m16 -march=i386) and GNU ld with the
+# project's linker script (src/rt/zavl_dos.ld) and start-up code (src/rt/start_dos.S).
+
+find_program(ZAVL_DOS_LD NAMES ld)
+find_program(ZAVL_DOS_OBJCOPY NAMES objcopy)
+if(NOT ZAVL_DOS_LD OR NOT ZAVL_DOS_OBJCOPY)
+  message(WARNING "GNU ld or objcopy missing: the DOS build is left out")
+  return()
+endif()
+
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+                OUTPUT_VARIABLE ZAVL_DOS_COMPILER_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+set(ZAVL_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
+set(ZAVL_DOS_FLAGS
+    -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
+    -fno-use-cxa-atexit -nostdlib -fno-pic -fno-asynchronous-unwind-tables
+    -fno-tree-loop-distribute-patterns -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
+    -I${CMAKE_SOURCE_DIR}/src -DZAVL_DOS -std=c++20 ${ZAVL_WARNINGS})
+
+# The core (every source but the host bindings and main_host) and the DOS bindings.
+set(ZAVL_DOS_SOURCES)
+foreach(source ${ALL_SOURCES})
+  if(NOT source MATCHES "_host\\.cpp$")
+    list(APPEND ZAVL_DOS_SOURCES ${source})
+  endif()
+endforeach()
+
+set(ZAVL_DOS_OBJECTS)
+set(start_object ${ZAVL_DOS_DIR}/obj/start_dos.o)
+add_custom_command(
+  OUTPUT ${start_object}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZAVL_DOS_DIR}/obj
+  COMMAND ${CMAKE_CXX_COMPILER} -m16 -march=i386 -c ${CMAKE_SOURCE_DIR}/src/rt/start_dos.S
+          -o ${start_object}
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/rt/start_dos.S
+  COMMENT "DOS start-up code"
+  VERBATIM)
+list(APPEND ZAVL_DOS_OBJECTS ${start_object})
+
+foreach(source ${ZAVL_DOS_SOURCES})
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/src ${source})
+  string(REPLACE "/" "_" stem ${relative})
+  set(object ${ZAVL_DOS_DIR}/obj/${stem}.o)
+  add_custom_command(
+    OUTPUT ${object}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZAVL_DOS_DIR}/obj
+    COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -MD -MF ${object}.d -c ${source} -o ${object}
+    DEPENDS ${source}
+    DEPFILE ${object}.d
+    COMMENT "DOS: ${relative}"
+    VERBATIM)
+  list(APPEND ZAVL_DOS_OBJECTS ${object})
+endforeach()
+
+set(ZAVL_DOS_SCRIPT ${CMAKE_SOURCE_DIR}/src/rt/zavl_dos.ld)
+set(ZAVL_DOS_ELF ${ZAVL_DOS_DIR}/zavl_dos.elf)
+set(ZAVL_DOS_EXE ${ZAVL_DOS_DIR}/ZAVL.EXE)
+add_custom_command(
+  OUTPUT ${ZAVL_DOS_EXE}
+  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
+          -Map=${ZAVL_DOS_DIR}/zavl_dos.map -o ${ZAVL_DOS_ELF} ${ZAVL_DOS_OBJECTS}
+  COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_ELF} ${ZAVL_DOS_EXE}
+  DEPENDS ${ZAVL_DOS_OBJECTS} ${ZAVL_DOS_SCRIPT}
+  COMMENT "DOS: linking ZAVL.EXE"
+  VERBATIM)
+add_custom_target(zavl_dos ALL DEPENDS ${ZAVL_DOS_EXE})
+
+# The DOSBox tests: ZAVL.EXE run headless on folders the script makes.
+add_test(NAME dos_dosbox
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/dos/run-dosbox-tests ${ZAVL_DOS_EXE}
+                 ${CMAKE_BINARY_DIR}/zavl)
+set_tests_properties(dos_dosbox PROPERTIES TIMEOUT 300)

@@ -1,0 +1,70 @@
+// Start-up of the DOS build: the program's own path after the environment block, the
+// command tail at PSP:81h, and the configuration file beside the program.
+#include "app/args.h"
+#include "app/driver.h"
+#include "app/startup.h"
+#include "rt/dos_call.h"
+#include "rt/rt.h"
+
+namespace {
+
+enum { COMMAND_TAIL_CAP = 128 };   // the tail's room in the program segment prefix
+enum : uint16_t { ENVIRONMENT_LIMIT = 0x8000 };
+
+char program_path[PATH_CAP];           // e.g. "C:\UTIL\ZAVL.EXE"
+char command_tail[COMMAND_TAIL_CAP + 1];
+
+// DOS 3.0 and later put, after the environment's empty last text, a word count and
+// then the fully qualified path the program was loaded from.
+void read_program_path() {
+    program_path[0] = 0;
+    uint16_t segment = far_peek_word(psp_segment, PSP_ENVIRONMENT);
+    if (!segment) return;
+    uint16_t at = 0;
+    while (at < ENVIRONMENT_LIMIT && far_peek(segment, at)) {
+        while (at < ENVIRONMENT_LIMIT && far_peek(segment, at)) ++at;
+        ++at;
+    }
+    if (at >= ENVIRONMENT_LIMIT) return;
+    at = static_cast<uint16_t>(at + 1 + 2);   // the empty text's NUL, the word count
+    size_t n = 0;
+    for (; n + 1 < sizeof program_path; ++n) {
+        char c = static_cast<char>(far_peek(segment, static_cast<uint16_t>(at + n)));
+        if (!c) break;
+        program_path[n] = c;
+    }
+    program_path[n] = 0;
+}
+
+// The tail holds its length at 80h and the text at 81h, ended by a carriage return.
+void read_command_tail() {
+    uint8_t length = far_peek(psp_segment, PSP_TAIL_LENGTH);
+    if (length >= COMMAND_TAIL_CAP) length = COMMAND_TAIL_CAP - 1;
+    far_copy_in(command_tail, psp_segment, PSP_TAIL, length);
+    command_tail[length] = '\r';
+    command_tail[length + 1] = 0;
+}
+
+}  // namespace
+
+const char* startup_program_path(void) { return program_path; }
+
+void startup_parse_command_line(void) { parse_args(command_tail); }
+
+// From the last backslash on, the program's path becomes "\zavl.ini"; a path without
+// a backslash gives no place beside the program.
+void startup_ini_path(char* path) {
+    path[0] = 0;
+    const char* slash = rt_strrchr(program_path, '\\');
+    if (!slash) return;
+    size_t keep = static_cast<size_t>(slash - program_path);
+    if (keep + sizeof "\\zavl.ini" > PATH_CAP) return;
+    rt_strlcpy(path, program_path, keep + 1);
+    rt_strlcat(path, "\\zavl.ini", PATH_CAP);
+}
+
+extern "C" int zavl_dos_main(void) {
+    read_program_path();
+    read_command_tail();
+    run_driver();
+}

@@ -1,0 +1,423 @@
+// The run-time surface on DOS: a heap in the data segment, text files over INT 21h
+// handles, the environment segment, error reports on handle 2, buffered standard
+// output, exit handlers; and the few C symbols the compiler's code may call.
+#include "rt/dos_call.h"
+#include "rt/rt.h"
+
+// Symbols of the linker script (zavl_dos.ld).
+extern "C" char __heap_start[];
+extern "C" char __heap_end[];
+
+enum : uint16_t {
+    HANDLE_STDOUT = 1,
+    HANDLE_STDERR = 2,
+    OPEN_READ_ONLY = 0x00,   // 21/3D access mode in AL
+};
+
+// DOS error codes (21/59 table) that the reports name.
+enum : uint16_t {
+    DOS_ERROR_FILE_NOT_FOUND = 0x02,
+    DOS_ERROR_PATH_NOT_FOUND = 0x03,
+    DOS_ERROR_TOO_MANY_OPEN = 0x04,
+    DOS_ERROR_ACCESS_DENIED = 0x05,
+    DOS_ERROR_NO_MEMORY = 0x08,
+    DOS_ERROR_INVALID_DRIVE = 0x0F,
+    DOS_ERROR_WRITE_PROTECTED = 0x13,
+    DOS_ERROR_FILE_EXISTS = 0x50,
+};
+
+// The C library's error numbers for them, as rt_errno reports them.
+enum : int {
+    ERRNO_NOENT = 2,
+    ERRNO_NOMEM = 12,
+    ERRNO_ACCES = 13,
+    ERRNO_EXIST = 17,
+    ERRNO_NODEV = 19,
+    ERRNO_MFILE = 24,
+    ERRNO_ROFS = 30,
+    ERRNO_NOSPC = 28,
+    ERRNO_IO = 5,
+};
+
+// ---------------------------------------------------------------------------------
+// Heap: blocks of the data segment between .bss and the stack. Each block starts with
+// a 16-bit size (the whole block, header included, even); free blocks keep the offset
+// of the next free block after it, in address order, so neighbours merge and a free
+// block at the top gives its room back.
+
+namespace {
+
+enum : uint16_t { BLOCK_HEADER = 2, BLOCK_MIN = 4 };
+
+uint16_t heap_top = 0;     // offset of the first byte never handed out (0 before use)
+uint16_t free_head = 0;    // first free block, 0 for none
+
+uint16_t& word_at(uint16_t offset) {
+    return *reinterpret_cast<uint16_t*>(static_cast<uintptr_t>(offset));
+}
+
+uint16_t block_size(uint16_t block) { return word_at(block); }
+uint16_t& next_free(uint16_t block) { return word_at(static_cast<uint16_t>(block + 2)); }
+
+void* payload(uint16_t block) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(block + BLOCK_HEADER));
+}
+
+uint16_t take_free(uint16_t need) {
+    uint16_t prev = 0;
+    for (uint16_t b = free_head; b; prev = b, b = next_free(b)) {
+        uint16_t size = block_size(b);
+        if (size < need) continue;
+        uint16_t rest = static_cast<uint16_t>(size - need);
+        uint16_t follower = next_free(b);
+        if (rest >= BLOCK_MIN) {
+            uint16_t tail = static_cast<uint16_t>(b + need);
+            word_at(tail) = rest;
+            next_free(tail) = follower;
+            follower = tail;
+            word_at(b) = need;
+        }
+        if (prev) next_free(prev) = follower;
+        else free_head = follower;
+        return b;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void* rt_alloc(size_t bytes) {
+    if (!heap_top) heap_top = near_offset(__heap_start);
+    uint16_t limit = near_offset(__heap_end);
+    if (bytes > 0xF000u) return nullptr;
+    uint16_t need = static_cast<uint16_t>((bytes + BLOCK_HEADER + 1) & ~1u);
+    if (need < BLOCK_MIN) need = BLOCK_MIN;
+    uint16_t block = take_free(need);
+    if (!block) {
+        if (need > limit - heap_top) return nullptr;
+        block = heap_top;
+        word_at(block) = need;
+        heap_top = static_cast<uint16_t>(heap_top + need);
+    }
+    return payload(block);
+}
+
+void rt_free(void* pointer) {
+    if (!pointer) return;
+    uint16_t block = static_cast<uint16_t>(near_offset(pointer) - BLOCK_HEADER);
+    uint16_t before = 0, prev = 0, next = free_head;   // before -> prev -> next in the list
+    while (next && next < block) {
+        before = prev;
+        prev = next;
+        next = next_free(next);
+    }
+    if (next && block + block_size(block) == next) {
+        word_at(block) = static_cast<uint16_t>(block_size(block) + block_size(next));
+        next = next_free(next);
+    }
+    if (prev && prev + block_size(prev) == block) {
+        word_at(prev) = static_cast<uint16_t>(block_size(prev) + block_size(block));
+        block = prev;
+        prev = before;
+    } else if (prev) {
+        next_free(prev) = block;
+    } else {
+        free_head = block;
+    }
+    next_free(block) = next;
+    if (block + block_size(block) == heap_top) {   // nothing above it: back to the top
+        heap_top = block;
+        if (prev) next_free(prev) = 0;
+        else free_head = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Text files over handles. Reading: CR LF is a line end, Ctrl-Z ends the text, as the
+// C run-times of DOS read text files. Writing: LF goes out as CR LF.
+
+enum { FILE_BUFFER_BYTES = 128 };
+enum : char { TEXT_END = 0x1A };   // Ctrl-Z
+
+struct rt_file {
+    uint16_t handle;
+    uint16_t used;       // bytes in buffer
+    uint16_t position;   // next byte to read
+    bool     writing;
+    bool     at_end;     // reading: no more bytes
+    bool     failed;     // writing: DOS refused or wrote less (a full disk)
+    char     buffer[FILE_BUFFER_BYTES];
+};
+
+namespace {
+
+int last_error = 0;   // C error number of the last failed call
+
+int errno_for(uint16_t dos_error) {
+    switch (dos_error) {
+    case DOS_ERROR_FILE_NOT_FOUND:
+    case DOS_ERROR_PATH_NOT_FOUND: return ERRNO_NOENT;
+    case DOS_ERROR_TOO_MANY_OPEN: return ERRNO_MFILE;
+    case DOS_ERROR_ACCESS_DENIED: return ERRNO_ACCES;
+    case DOS_ERROR_NO_MEMORY: return ERRNO_NOMEM;
+    case DOS_ERROR_INVALID_DRIVE: return ERRNO_NODEV;
+    case DOS_ERROR_WRITE_PROTECTED: return ERRNO_ROFS;
+    case DOS_ERROR_FILE_EXISTS: return ERRNO_EXIST;
+    default: return ERRNO_IO;
+    }
+}
+
+const char* error_text(int number) {
+    switch (number) {
+    case ERRNO_NOENT: return "No such file or directory";
+    case ERRNO_MFILE: return "Too many open files";
+    case ERRNO_ACCES: return "Permission denied";
+    case ERRNO_NOMEM: return "Not enough memory";
+    case ERRNO_NODEV: return "No such device";
+    case ERRNO_ROFS: return "Read-only file system";
+    case ERRNO_EXIST: return "File exists";
+    case ERRNO_NOSPC: return "No space left on device";
+    default: return "Input/output error";
+    }
+}
+
+// Writes n bytes to a handle; false when DOS failed or wrote less.
+bool write_handle(uint16_t handle, const char* bytes, uint16_t n) {
+    if (!n) return true;
+    dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_WRITE << 8));
+    regs.bx = handle;
+    regs.cx = n;
+    regs.dx = near_offset(bytes);
+    return dos_call(regs) && regs.ax == n;
+}
+
+bool close_handle(uint16_t handle) {
+    dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_CLOSE << 8));
+    regs.bx = handle;
+    return dos_call(regs);
+}
+
+rt_file* open_with(uint16_t ax, uint16_t cx, const char* path, bool writing) {
+    dos_regs regs = dos_regs_for(ax);
+    regs.cx = cx;
+    regs.dx = near_offset(path);
+    if (!dos_call(regs)) {
+        last_error = errno_for(regs.ax);
+        return nullptr;
+    }
+    rt_file* file = static_cast<rt_file*>(rt_alloc(sizeof(rt_file)));
+    if (!file) {
+        close_handle(regs.ax);
+        last_error = ERRNO_NOMEM;
+        return nullptr;
+    }
+    file->handle = regs.ax;
+    file->used = 0;
+    file->position = 0;
+    file->writing = writing;
+    file->at_end = false;
+    file->failed = false;
+    return file;
+}
+
+void fill(rt_file* file) {
+    file->used = 0;
+    file->position = 0;
+    if (file->at_end) return;
+    dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_READ << 8));
+    regs.bx = file->handle;
+    regs.cx = FILE_BUFFER_BYTES;
+    regs.dx = near_offset(file->buffer);
+    if (!dos_call(regs) || regs.ax == 0) {
+        file->at_end = true;
+        return;
+    }
+    file->used = regs.ax;
+}
+
+// The next byte of the text, or -1 at its end; peek leaves it to be read again.
+int next_byte(rt_file* file, bool peek) {
+    if (file->position == file->used) fill(file);
+    if (file->position == file->used) return -1;
+    char c = file->buffer[file->position];
+    if (c == TEXT_END) {
+        file->at_end = true;
+        file->used = file->position;
+        return -1;
+    }
+    if (!peek) ++file->position;
+    return static_cast<unsigned char>(c);
+}
+
+void flush_file(rt_file* file) {
+    if (!write_handle(file->handle, file->buffer, file->used)) file->failed = true;
+    file->used = 0;
+}
+
+void put_file_byte(rt_file* file, char c) {
+    if (file->used == FILE_BUFFER_BYTES) flush_file(file);
+    file->buffer[file->used++] = c;
+}
+
+}  // namespace
+
+rt_file* rt_open_read(const char* path) {
+    return open_with(static_cast<uint16_t>(DOS_OPEN << 8 | OPEN_READ_ONLY), 0, path, false);
+}
+
+rt_file* rt_open_create(const char* path) {
+    return open_with(static_cast<uint16_t>(DOS_CREATE_NEW << 8), 0, path, true);
+}
+
+int rt_read_line(rt_file* file, char* buf, size_t cap) {
+    if (cap < 2) return 0;
+    size_t n = 0;
+    while (n + 1 < cap) {
+        int c = next_byte(file, false);
+        if (c < 0) break;
+        if (c == '\r' && next_byte(file, true) == '\n') c = next_byte(file, false);
+        buf[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buf[n] = 0;
+    return n > 0;
+}
+
+void rt_write_text(rt_file* file, const char* text) {
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') put_file_byte(file, '\r');
+        put_file_byte(file, *p);
+    }
+}
+
+// A short write is a full disk; a failed close an I/O error.
+int rt_close(rt_file* file) {
+    if (file->writing) flush_file(file);
+    int error = file->failed ? ERRNO_NOSPC : 0;
+    if (!close_handle(file->handle) && !error) error = ERRNO_IO;
+    rt_free(file);
+    if (error) last_error = error;
+    return error;
+}
+
+int rt_remove(const char* path) {
+    dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_DELETE << 8));
+    regs.dx = near_offset(path);
+    return dos_call(regs) ? 0 : errno_for(regs.ax);
+}
+
+// DOS creates the file beside the program or in the current directory: both exist.
+void rt_make_parent_folders(const char*) {}
+
+int rt_errno(void) { return last_error; }
+
+// A DOS error code of a failed call, kept as the C error number rt_perror describes.
+void rt_note_error(int error) { last_error = errno_for(static_cast<uint16_t>(error)); }
+
+// ---------------------------------------------------------------------------------
+// The environment block: "NAME=value" texts, each ended by a NUL, an empty text last.
+
+namespace {
+enum : uint16_t { ENVIRONMENT_LIMIT = 0x8000 };   // DOS keeps the block below 32 KB
+char env_value[256];                              // the value last looked up
+}
+
+const char* rt_getenv(const char* name) {
+    uint16_t segment = far_peek_word(psp_segment, PSP_ENVIRONMENT);
+    if (!segment) return nullptr;
+    uint16_t at = 0;
+    while (at < ENVIRONMENT_LIMIT && far_peek(segment, at)) {
+        uint16_t i = 0;
+        while (name[i] && far_peek(segment, static_cast<uint16_t>(at + i)) ==
+                              static_cast<uint8_t>(name[i])) {
+            ++i;
+        }
+        uint16_t p = static_cast<uint16_t>(at + i);
+        if (!name[i] && far_peek(segment, p) == '=') {
+            size_t n = 0;
+            for (++p; p < ENVIRONMENT_LIMIT && far_peek(segment, p) && n + 1 < sizeof env_value; ++p) {
+                env_value[n++] = static_cast<char>(far_peek(segment, p));
+            }
+            env_value[n] = 0;
+            return env_value;
+        }
+        while (at < ENVIRONMENT_LIMIT && far_peek(segment, at)) ++at;
+        ++at;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------
+// Standard output (handle 1), buffered, in text mode: LF goes out as CR LF.
+
+namespace {
+enum { OUT_BUFFER_BYTES = 256 };
+char out_buffer[OUT_BUFFER_BYTES];
+uint16_t out_used = 0;
+
+void out_byte(char c) {
+    if (out_used == OUT_BUFFER_BYTES) rt_out_flush();
+    out_buffer[out_used++] = c;
+}
+}  // namespace
+
+void rt_out_bytes(const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (bytes[i] == '\n') out_byte('\r');
+        out_byte(bytes[i]);
+    }
+}
+
+void rt_out(const char* text) { rt_out_bytes(text, rt_strlen(text)); }
+
+void rt_out_flush(void) {
+    write_handle(HANDLE_STDOUT, out_buffer, out_used);
+    out_used = 0;
+}
+
+void rt_perror(const char* text) {
+    rt_out_flush();
+    const char* message = error_text(last_error);
+    write_handle(HANDLE_STDERR, text, static_cast<uint16_t>(rt_strlen(text)));
+    write_handle(HANDLE_STDERR, ": ", 2);
+    write_handle(HANDLE_STDERR, message, static_cast<uint16_t>(rt_strlen(message)));
+    write_handle(HANDLE_STDERR, "\r\n", 2);
+}
+
+size_t rt_text_columns(const char*, size_t nbytes) { return nbytes; }
+
+// ---------------------------------------------------------------------------------
+// Exit handlers and the end of the process.
+
+namespace {
+enum { HANDLER_LIMIT = 16 };
+rt_exit_handler handlers[HANDLER_LIMIT];
+unsigned handler_count = 0;
+}
+
+int rt_atexit(rt_exit_handler handler) {
+    if (handler_count == HANDLER_LIMIT) return -1;
+    handlers[handler_count++] = handler;
+    return 0;
+}
+
+void rt_exit(int code) {
+    while (handler_count) handlers[--handler_count]();
+    rt_out_flush();
+    dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_EXIT << 8 | (code & 0xFF)));
+    dos_call(regs);
+    for (;;) {
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// What the compiler's code may call by name.
+
+extern "C" {
+void* memcpy(void* dst, const void* src, size_t n) { return rt_memcpy(dst, src, n); }
+void* memmove(void* dst, const void* src, size_t n) { return rt_memmove(dst, src, n); }
+void* memset(void* dst, int value, size_t n) { return rt_memset(dst, value, n); }
+int memcmp(const void* a, const void* b, size_t n) { return rt_memcmp(a, b, n); }
+int atexit(void (*handler)(void)) { return rt_atexit(handler); }
+void __cxa_pure_virtual(void) { rt_exit(1); }
+}

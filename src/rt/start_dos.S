@@ -1,0 +1,109 @@
+# Start-up code of the DOS program (small model .EXE: code in its own segment; data,
+# heap and stack in one more, DS = ES = SS) and the generic interrupt caller.
+# The code is 16-bit; the compiler's code uses 32-bit registers with operand-size
+# prefixes, so the high halves of ESP and EBP are cleared before any of it runs.
+
+        .code16
+
+        .section .text.start, "ax"
+        .globl  _start
+# DOS enters with DS = ES = the program segment prefix, CS:IP and SS:SP from the header
+# (SS = the data segment).
+_start:
+        movw    %ds, %bx                # the program segment prefix
+        movw    %ss, %ax
+        movw    %ax, %ds
+        movw    %ax, %es
+        movl    $__stack_top, %esp
+        xorl    %ebp, %ebp
+        cld
+        movw    $__bss_start, %di       # .bss is not in the file: clear it
+        movw    $__bss_end, %cx
+        subw    %di, %cx
+        xorb    %al, %al
+        rep stosb
+        movw    %bx, psp_segment
+        movw    $__init_array_start, %si
+1:      cmpw    $__init_array_end, %si  # static constructors, in order
+        jae     2f
+        calll   *(%si)
+        addw    $4, %si
+        jmp     1b
+2:      calll   zavl_dos_main
+        movb    $0x4C, %ah              # 21/4C terminate with return code AL
+        int     $0x21
+
+        .text
+        .globl  int_call
+# void int_call(uint8_t number, dos_regs* regs), cdecl with 32-bit slots.
+# dos_regs: ax 0, bx 2, cx 4, dx 6, si 8, di 10, ds 12, es 14, flags 16.
+int_call:
+        pushl   %ebp
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        pushw   %ds
+        pushw   %es
+        pushw   %fs
+        movzbl  26(%esp), %ebx          # number (22 bytes saved, 4 of return address)
+        shlw    $2, %bx
+        xorw    %ax, %ax
+        movw    %ax, %fs
+        movl    %fs:(%bx), %eax         # the interrupt vector at 0000:number*4
+        movl    %eax, %cs:int_vector
+        movl    30(%esp), %esi          # regs
+        pushw   %si
+        movw    %sp, %cs:int_saved_sp
+        movw    0(%si), %ax
+        movw    2(%si), %bx
+        movw    4(%si), %cx
+        movw    6(%si), %dx
+        movw    10(%si), %di
+        movw    14(%si), %es
+        pushw   8(%si)
+        pushw   12(%si)
+        testb   $1, 16(%si)             # the carry flag the caller asked for
+        jz      3f
+        stc
+        jmp     4f
+3:      clc
+4:      popw    %ds
+        popw    %si
+        pushfw                          # what INT does: flags, IF cleared, far call
+        cli
+        lcallw  *%cs:int_vector
+        pushfw
+        pushw   %ds
+        pushw   %si
+        movw    %ss, %si
+        movw    %si, %ds
+        movw    %cs:int_saved_sp, %si
+        movw    (%si), %si              # regs again
+        movw    %ax, 0(%si)
+        movw    %bx, 2(%si)
+        movw    %cx, 4(%si)
+        movw    %dx, 6(%si)
+        movw    %di, 10(%si)
+        movw    %es, 14(%si)
+        popw    8(%si)
+        popw    12(%si)
+        popw    16(%si)
+        movw    %cs:int_saved_sp, %sp   # INT 25h leaves its flags word behind
+        addw    $2, %sp
+        popw    %fs
+        popw    %es
+        popw    %ds
+        popl    %edi
+        popl    %esi
+        popl    %ebx
+        popl    %ebp
+        retl
+
+# Scratch of the caller, kept in the code segment so that DS may hold anything while
+# the interrupt runs.
+int_vector:
+        .long   0
+int_saved_sp:
+        .word   0
+
+        .section .note.GNU-stack, "", @progbits

@@ -1,0 +1,79 @@
+/* Linker script of the DOS program: a small-model .EXE written by ld itself.
+   File: a 32-byte MZ header without relocations, the code (its own segment, from
+   offset 0), then the data segment's initialised part (read-only data, data, the
+   constructor table). In memory the data segment is 64 KB: that part, then .bss,
+   the heap, and the stack at its top. DOS sets SS to the data segment and the
+   start-up code copies it into DS and ES. Both segments start at offset 0, hence
+   --no-check-sections. */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+STACK_BYTES = 0x2000;       /* stack reserved at the top of the data segment */
+__stack_top = 0xFFFC;
+
+SECTIONS
+{
+    .header 0 : AT(0)
+    {
+        SHORT(0x5A4D)                                   /* "MZ" */
+        SHORT(__image_bytes % 512)                      /* bytes in the last page */
+        SHORT((__image_bytes + 511) / 512)              /* 512-byte pages */
+        SHORT(0)                                        /* relocation entries */
+        SHORT(2)                                        /* header paragraphs */
+        SHORT(__extra_paragraphs)                       /* minimum extra memory */
+        SHORT(__extra_paragraphs)                       /* maximum extra memory */
+        SHORT(__code_paragraphs)                        /* SS, relative */
+        SHORT(__stack_top)                              /* SP */
+        SHORT(0)                                        /* checksum */
+        SHORT(_start)                                   /* IP */
+        SHORT(0)                                        /* CS, relative */
+        SHORT(0x1C)                                     /* relocation table offset */
+        SHORT(0)                                        /* overlay number */
+        LONG(0)
+    }
+
+    .text 0 : AT(32)
+    {
+        *(.text.start)
+        *(.text .text.*)
+        . = ALIGN(16);
+    }
+    __code_bytes = SIZEOF(.text);
+    __code_paragraphs = __code_bytes / 16;
+
+    .data 0 : AT(32 + __code_bytes)
+    {
+        *(.rodata .rodata.*)
+        *(.data .data.*)
+        . = ALIGN(4);
+        __init_array_start = .;
+        KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
+        KEEP(*(.init_array))
+        __init_array_end = .;
+        . = ALIGN(16);
+    }
+    __data_bytes = SIZEOF(.data);
+
+    .bss (NOLOAD) :
+    {
+        __bss_start = .;
+        *(.bss .bss.*)
+        *(COMMON)
+        . = ALIGN(2);
+        __bss_end = .;
+    }
+    __heap_start = __bss_end;
+    __heap_end = __stack_top + 4 - STACK_BYTES;
+    __image_bytes = 32 + __code_bytes + __data_bytes;
+    __extra_paragraphs = (0x10000 - __data_bytes) / 16;
+
+    ASSERT(__code_bytes <= 0x10000, "the code does not fit its 64 KB segment")
+    ASSERT(__heap_start + 0x400 <= __heap_end, "the data leave no room for the heap")
+
+    /DISCARD/ :
+    {
+        *(.comment) *(.note*) *(.eh_frame*) *(.debug*) *(.gnu*) *(.rel*)
+        *(.fini_array*) *(.ctors*) *(.dtors*)
+    }
+}

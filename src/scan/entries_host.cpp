@@ -1,0 +1,99 @@
+// Host entries to DOS attributes, sizes and dates.
+#include "scan/entries_host.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "rt/name_escape_host.h"
+#include "scan/dos_dates_host.h"
+
+namespace {
+
+const unsigned wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME;
+bool statx_missing = false;
+
+bool is_dot_entry(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+const char* base_name(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    return slash ? slash + 1 : name;
+}
+
+uint8_t attributes_of(unsigned mode, const char* name) {
+    uint8_t attr;
+    if (S_ISDIR(mode)) {
+        attr = std::strchr(name, '\\') ? ATTR_SYSTEM : ATTR_DIRECTORY;
+    } else if (S_ISREG(mode) || S_ISLNK(mode)) {
+        attr = ATTR_ARCHIVE;
+    } else {
+        attr = ATTR_SYSTEM;
+    }
+    if (!S_ISLNK(mode) && !(mode & S_IWUSR)) attr |= ATTR_READ_ONLY;
+    if (name[0] == '.' && !is_dot_entry(name)) attr |= ATTR_HIDDEN;
+    return attr;
+}
+
+bool read_with_fstatat(int dir_fd, const char* name, host_entry* entry) {
+    struct stat st;
+    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    entry->attr = attributes_of(st.st_mode, base_name(name));
+    entry->size = S_ISDIR(st.st_mode) ? 0 : static_cast<file_size_t>(st.st_size);
+    entry->modified = st.st_mtim.tv_sec;
+    entry->accessed = st.st_atim.tv_sec;
+    entry->created = st.st_mtim.tv_sec;
+    return true;
+}
+
+}  // namespace
+
+bool read_host_entry(int dir_fd, const char* name, host_entry* entry) {
+    if (statx_missing) return read_with_fstatat(dir_fd, name, entry);
+    struct statx sx;
+    if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, wanted, &sx) != 0) {
+        if (errno != ENOSYS) return false;
+        statx_missing = true;
+        return read_with_fstatat(dir_fd, name, entry);
+    }
+    entry->attr = attributes_of(sx.stx_mode, base_name(name));
+    entry->size = S_ISDIR(sx.stx_mode) ? 0 : static_cast<file_size_t>(sx.stx_size);
+    entry->modified = sx.stx_mtime.tv_sec;
+    entry->accessed = sx.stx_atime.tv_sec;
+    entry->created = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_mtime.tv_sec;
+    return true;
+}
+
+bool short_mask_allows(uint8_t attr, uint8_t mask) {
+    const uint8_t guarded = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY;
+    return (attr & guarded & ~mask) == 0;
+}
+
+bool long_mask_allows(uint8_t attr, uint8_t required, uint8_t allowed) {
+    const uint8_t guarded = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY | ATTR_VOLUME;
+    return (attr & required) == required && (attr & guarded & ~allowed) == 0;
+}
+
+void fill_find_record(const host_entry& entry, const char* short_name, find_record* record) {
+    dos_stamp written = dos_stamp_of(entry.modified);
+    record->attr = entry.attr;
+    record->time = written.time;
+    record->date = written.date;
+    record->size = entry.size;
+    std::strncpy(record->name, short_name, SHORT_NAME_CAP - 1);
+    record->name[SHORT_NAME_CAP - 1] = 0;
+}
+
+void fill_find_data(const host_entry& entry, const char* raw_name, lfn_find_data* data) {
+    data->attributes = entry.attr;
+    data->last_write = dos_stamp_of(entry.modified);
+    data->last_access = entry.accessed == entry.modified ? data->last_write : dos_stamp_of(entry.accessed);
+    data->creation = entry.created == entry.modified ? data->last_write : dos_stamp_of(entry.created);
+    uint64_t size = entry.size;
+    data->size_high = static_cast<uint32_t>(size >> 32);
+    data->size_low = static_cast<uint32_t>(size);
+    escape_name(raw_name, data->name, sizeof data->name);
+}

@@ -1,0 +1,39 @@
+// One host directory entry as the DOS searches report it.
+//
+// Attributes: 0x10 for a directory; 0x01 when its owner may not write it; 0x02 when its
+// name begins with a dot ("." and ".." excepted); 0x04 for entries that are neither files
+// nor directories (devices, sockets, pipes); 0x20 for regular files. A symbolic link is
+// never followed: it is a file with the archive bit whose size is the length of the path
+// it holds. A directory's size is 0. A directory whose name holds a backslash cannot be
+// named by a DOS path, so it is reported as a system entry (0x04) rather than a directory,
+// and nothing ever descends into it.
+// Dates: last write is the modification time, last access the access time, creation the
+// birth time where the file system keeps one, else the modification time.
+#pragma once
+#include <stdint.h>
+
+#include "rt/build_types.h"
+#include "scan/dos_services.h"
+
+struct host_entry {
+    uint8_t     attr;          // DOS attribute bits
+    file_size_t size;          // bytes; 0 for directories
+    int64_t     modified;      // seconds since the epoch
+    int64_t     accessed;
+    int64_t     created;
+};
+
+// Reads the entry name of the directory dir_fd (AT_FDCWD: name is a path) without
+// following a link; false when it is gone or cannot be read.
+bool read_host_entry(int dir_fd, const char* name, host_entry* entry);
+
+// The short-name search's mask: hidden, system and directory entries only where the mask
+// has their bit (read-only and archive entries are always found).
+bool short_mask_allows(uint8_t attr, uint8_t mask);
+// The long-name search's masks: every required bit present, and hidden, system, directory
+// and volume bits only where allowed.
+bool long_mask_allows(uint8_t attr, uint8_t required, uint8_t allowed);
+
+void fill_find_record(const host_entry& entry, const char* short_name, find_record* record);
+// The name is raw; the record gets it escaped.
+void fill_find_data(const host_entry& entry, const char* raw_name, lfn_find_data* data);

@@ -1,0 +1,150 @@
+// DOS paths to host paths.
+#include "scan/host_paths_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "rt/name_escape_host.h"
+#include "scan/short_names_host.h"
+#include "scan/wildcards_host.h"
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+void push_part(std::vector<std::string>* parts, std::string_view part) {
+    if (part.empty() || part == ".") return;
+    if (part == "..") {
+        if (!parts->empty()) parts->pop_back();
+        return;
+    }
+    parts->emplace_back(part);
+}
+
+void append_raw(std::string* path, const std::string& escaped_part) {
+    if (path->empty() || path->back() != '/') path->push_back('/');
+    path->append(unescape_name(escaped_part));
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool is_folder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::vector<std::string> working_directory_parts(void) {
+    // Kept while the working directory stays: relative names come by the thousand.
+    static std::string last_directory;
+    static std::vector<std::string> last_parts;
+    std::vector<std::string> parts;
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer)) return parts;
+    if (last_directory == buffer) return last_parts;
+    std::string_view rest(buffer);
+    while (!rest.empty()) {
+        size_t cut = rest.find('/');
+        std::string escaped;
+        escape_name(rest.substr(0, cut), escaped);
+        push_part(&parts, escaped);
+        if (cut == std::string_view::npos) break;
+        rest = rest.substr(cut + 1);
+    }
+    last_directory = buffer;
+    last_parts = parts;
+    return parts;
+}
+
+bool locate_dos_path(const char* path, dos_location* location) {
+    std::string_view text(path);
+    char letter = 'C';
+    if (text.size() >= 2 && text[1] == ':') {
+        letter = text[0];
+        text = text.substr(2);
+    }
+    location->drive = find_host_drive(letter);
+    if (!location->drive) return false;
+    location->parts.clear();
+    bool absolute = !text.empty() && is_separator(text[0]);
+    if (!absolute && location->drive->letter == 'C') location->parts = working_directory_parts();
+    location->trailing_separator = !text.empty() && is_separator(text.back());
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || is_separator(text[i])) {
+            push_part(&location->parts, text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return true;
+}
+
+std::string dos_text(const dos_location& location, bool keep_trailing) {
+    std::string text;
+    text.push_back(location.drive->letter);
+    text.append(":\\");
+    for (size_t i = 0; i < location.parts.size(); ++i) {
+        if (i) text.push_back('\\');
+        text.append(location.parts[i]);
+    }
+    if (keep_trailing && location.trailing_separator && !location.parts.empty()) text.push_back('\\');
+    return text;
+}
+
+std::string host_text(const dos_location& location, size_t part_count) {
+    std::string path = location.drive->root;
+    for (size_t i = 0; i < part_count && i < location.parts.size(); ++i) append_raw(&path, location.parts[i]);
+    return path;
+}
+
+std::string find_in_folder(const std::string& folder, const std::string& raw_name) {
+    std::string direct = folder;
+    if (direct.back() != '/') direct.push_back('/');
+    direct.append(raw_name);
+    if (exists(direct)) return raw_name;
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::string();
+    std::shared_ptr<const alias_table> table = directory_aliases(fd);
+    close(fd);
+    if (!table) return std::string();
+    for (const std::string& name : table->names) {
+        if (names_equal_ignoring_case(name, raw_name)) return name;
+    }
+    for (size_t i = 0; i < table->names.size(); ++i) {
+        if (names_equal_ignoring_case(table->aliases[i], raw_name)) return table->names[i];
+    }
+    return std::string();
+}
+
+bool resolve_host_folder(const dos_location& location, size_t part_count, std::string* folder,
+                         std::vector<std::string>* resolved) {
+    std::string exact = host_text(location, part_count);
+    if (is_folder(exact)) {
+        *folder = exact;
+        if (resolved) resolved->assign(location.parts.begin(), location.parts.begin() + static_cast<long>(part_count));
+        return true;
+    }
+    std::string path = location.drive->root;
+    if (resolved) resolved->clear();
+    for (size_t i = 0; i < part_count; ++i) {
+        std::string name = find_in_folder(path, unescape_name(location.parts[i]));
+        if (name.empty() || name.find('\\') != std::string::npos) return false;
+        if (path.back() != '/') path.push_back('/');
+        path.append(name);
+        if (!is_folder(path)) return false;
+        if (resolved) {
+            std::string escaped;
+            escape_name(name, escaped);
+            resolved->push_back(escaped);
+        }
+    }
+    *folder = path;
+    return true;
+}

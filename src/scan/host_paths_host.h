@@ -1,0 +1,41 @@
+// DOS paths over the host's folders: the absolute form of a DOS path, and the host folder
+// or file it names.
+//
+// A DOS path is escaped text (see rt/name_escape_host.h): "T:\a\b", "\a", "a\b", "C:a".
+// Both '\' and '/' separate its parts. The drive's current directory is the process's
+// working directory for C: (as C:\...) and the root for every other drive. "." and ".."
+// are resolved by the text, as DOS does; ".." at the root stays at the root.
+//
+// A host name holding a backslash cannot be named by such a path (the backslash
+// separates parts), so the searches never offer such a name as a folder to descend.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "scan/drive_table_host.h"
+
+// The parts of an absolute DOS path.
+struct dos_location {
+    const host_drive*        drive = nullptr;
+    std::vector<std::string> parts;                  // escaped names below the root
+    bool                     trailing_separator = false;   // the text ended in '\' or '/'
+};
+
+// Parses and resolves a DOS path; false for an invalid drive.
+bool locate_dos_path(const char* path, dos_location* location);
+// The DOS text "X:\part\part" (with a trailing '\' when asked and the path had one).
+std::string dos_text(const dos_location& location, bool keep_trailing);
+// The host folder of the drive's root followed by the raw parts, unresolved.
+std::string host_text(const dos_location& location, size_t part_count);
+
+// The host folder that the first part_count parts name, following links as the host does.
+// A part that does not exist as written is looked for regardless of case, then as an 8.3
+// alias; resolved (when not null) receives the host's own spelling of each part, escaped.
+bool resolve_host_folder(const dos_location& location, size_t part_count, std::string* folder,
+                         std::vector<std::string>* resolved);
+// The raw host name in folder that a name (raw) names: itself when it exists, else the one
+// equal regardless of case, else the one whose alias it is. Empty when there is none.
+std::string find_in_folder(const std::string& folder, const std::string& raw_name);
+
+// The working directory as C:\... parts (escaped); empty parts when it is "/" or unknown.
+std::vector<std::string> working_directory_parts(void);

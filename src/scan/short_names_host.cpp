@@ -1,0 +1,258 @@
+// Making 8.3 aliases: the basis of each name, then the tails.
+#include "scan/short_names_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+// Characters a FAT short name cannot hold besides controls, blanks and dots.
+bool unusable(unsigned char c) { return c < 0x20 || c == 0x7F || std::strchr("\"*+,/:;<=>?[\\]|", c); }
+
+struct basis {
+    char primary[9] = {};   // up to 8 characters
+    char ext[4] = {};       // up to 3 characters
+    bool lossy = false;     // something was replaced, dropped or cut
+};
+
+// Appends the usable form of c (or '_') to the field; notes a cut when it is full.
+void put_char(char* field, size_t width, size_t* used, char c, bool* lossy) {
+    if (*used < width) {
+        field[(*used)++] = c;
+    } else {
+        *lossy = true;
+    }
+}
+
+// Copies the characters of text[from, to) into a field, upper case, replacing what an
+// 8.3 name cannot hold; multi-byte UTF-8 characters become one '_' each.
+void fill(std::string_view text, size_t from, size_t to, char* field, size_t width, basis* b) {
+    size_t used = 0;
+    for (size_t i = from; i < to; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == ' ' || c == '.') {
+            b->lossy = true;
+            continue;
+        }
+        if (c >= 0x80) {
+            if ((c & 0xC0) == 0x80) continue;   // continuation bytes of one character
+            b->lossy = true;
+            put_char(field, width, &used, '_', &b->lossy);
+            continue;
+        }
+        if (unusable(c)) {
+            b->lossy = true;
+            c = '_';
+        }
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+        put_char(field, width, &used, static_cast<char>(c), &b->lossy);
+    }
+    field[used] = 0;
+}
+
+basis basis_of(std::string_view name) {
+    basis b;
+    size_t start = 0;
+    while (start < name.size() && (name[start] == '.' || name[start] == ' ')) {
+        ++start;
+        b.lossy = true;
+    }
+    size_t last_dot = name.rfind('.');
+    if (last_dot == std::string_view::npos || last_dot < start) last_dot = name.size();
+    // The primary part ends at the first dot; dots inside it make the name lossy.
+    size_t first_dot = name.find('.', start);
+    if (first_dot == std::string_view::npos) first_dot = name.size();
+    if (first_dot < last_dot) b.lossy = true;
+    fill(name, start, first_dot, b.primary, 8, &b);
+    if (last_dot < name.size()) fill(name, last_dot + 1, name.size(), b.ext, 3, &b);
+    if (!b.primary[0]) {
+        std::strcpy(b.primary, "_");
+        b.lossy = true;
+    }
+    return b;
+}
+
+std::string join(const char* primary, const char* ext) {
+    std::string alias(primary);
+    if (*ext) {
+        alias.push_back('.');
+        alias.append(ext);
+    }
+    return alias;
+}
+
+std::string with_tail(const basis& b, unsigned number) {
+    char digits[12];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number);
+    size_t keep = std::min(std::strlen(b.primary), 8 - std::min<size_t>(count + 1, 8));
+    std::string alias(b.primary, keep);
+    alias.push_back('~');
+    while (count) alias.push_back(digits[--count]);
+    if (b.ext[0]) {
+        alias.push_back('.');
+        alias.append(b.ext);
+    }
+    return alias;
+}
+
+// The aliases given out so far: an open-addressing set of short texts (an alias is at most
+// 12 bytes), sized once for the whole directory.
+class alias_set {
+public:
+    explicit alias_set(size_t expected) {
+        size_t capacity = 16;
+        while (capacity < expected * 2 + 16) capacity *= 2;
+        slots_.assign(capacity, key{});
+        mask_ = capacity - 1;
+    }
+    // True when the alias was not there yet (and is now).
+    bool insert(const std::string& alias) {
+        if (count_ * 2 >= slots_.size()) grow();
+        key k{};
+        std::memcpy(k.text, alias.data(), std::min(alias.size(), sizeof k.text - 1));
+        for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
+            if (!slots_[i].text[0]) {
+                slots_[i] = k;
+                ++count_;
+                return true;
+            }
+            if (std::memcmp(slots_[i].text, k.text, sizeof k.text) == 0) return false;
+        }
+    }
+
+private:
+    struct key {
+        char text[16];
+    };
+    static size_t hash(const key& k) {
+        uint64_t h = 1469598103934665603ULL;
+        for (char c : k.text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+    void grow() {
+        std::vector<key> old;
+        old.swap(slots_);
+        slots_.assign(old.size() * 2, key{});
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const key& k : old) {
+            if (k.text[0]) insert(std::string(k.text));
+        }
+    }
+    std::vector<key> slots_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
+struct cached_table {
+    dev_t device;
+    ino_t inode;
+    struct timespec modified;
+    struct timespec changed;
+    std::shared_ptr<const alias_table> table;
+    uint64_t used;
+};
+
+enum { KEPT_TABLES = 4 };
+std::vector<cached_table> cache;
+uint64_t use_clock = 0;
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+const std::string* alias_table::alias_of(std::string_view name) const {
+    if (!indexed) {
+        by_name.reserve(names.size());
+        for (size_t i = 0; i < names.size(); ++i) by_name.emplace(names[i], i);
+        indexed = true;
+    }
+    auto at = by_name.find(name);
+    return at == by_name.end() ? nullptr : &aliases[at->second];
+}
+
+bool alias_without_tail(std::string_view name, char alias[SHORT_NAME_CAP]) {
+    basis b = basis_of(name);
+    std::string text = join(b.primary, b.ext);
+    std::memcpy(alias, text.c_str(), text.size() + 1);
+    return !b.lossy;
+}
+
+std::vector<std::string> make_aliases(const std::vector<std::string>& names) {
+    std::vector<std::string> aliases(names.size());
+    std::vector<basis> bases(names.size());
+    std::vector<size_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+    alias_set taken(names.size());
+    std::vector<size_t> need_tail;
+    for (size_t i : order) {
+        bases[i] = basis_of(names[i]);
+        std::string alias = join(bases[i].primary, bases[i].ext);
+        if (!bases[i].lossy && taken.insert(alias)) {
+            aliases[i] = alias;
+        } else {
+            need_tail.push_back(i);
+        }
+    }
+    // The next tail number to try per basis, so many names of one basis stay linear.
+    std::unordered_map<std::string, unsigned> next_tail;
+    for (size_t i : need_tail) {
+        std::string key = join(bases[i].primary, bases[i].ext);
+        unsigned& number = next_tail.emplace(key, 1).first->second;
+        std::string alias = with_tail(bases[i], number);
+        while (!taken.insert(alias)) alias = with_tail(bases[i], ++number);
+        ++number;
+        aliases[i] = alias;
+    }
+    return aliases;
+}
+
+std::shared_ptr<const alias_table> directory_aliases(int dir_fd) {
+    struct stat st;
+    if (fstat(dir_fd, &st) != 0) return nullptr;
+    for (cached_table& kept : cache) {
+        if (kept.device == st.st_dev && kept.inode == st.st_ino && same_time(kept.modified, st.st_mtim) &&
+            same_time(kept.changed, st.st_ctim)) {
+            kept.used = ++use_clock;
+            return kept.table;
+        }
+    }
+    int own = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return nullptr;
+    DIR* dir = fdopendir(own);
+    if (!dir) {
+        close(own);
+        return nullptr;
+    }
+    auto table = std::make_shared<alias_table>();
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        table->names.emplace_back(name);
+    }
+    closedir(dir);
+    table->aliases = make_aliases(table->names);
+
+    cached_table fresh{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, table, ++use_clock};
+    if (cache.size() < KEPT_TABLES) {
+        cache.push_back(fresh);
+    } else {
+        auto oldest = std::min_element(cache.begin(), cache.end(),
+                                       [](const cached_table& a, const cached_table& b) { return a.used < b.used; });
+        *oldest = fresh;
+    }
+    return table;
+}

@@ -1,0 +1,126 @@
+// Wildcard matching of the short-name and long-name searches.
+#include "scan/wildcards_host.h"
+
+#include <utf8proc.h>
+
+#include <cstring>
+
+namespace {
+
+char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// Fills one field of the 11-character form: '*' fills the rest with '?'.
+size_t fill_field(std::string_view text, size_t at, char* field, size_t width) {
+    size_t used = 0;
+    while (at < text.size() && text[at] != '.') {
+        char c = text[at++];
+        if (c == '*') {
+            while (used < width) field[used++] = '?';
+        } else if (used < width) {
+            field[used++] = upper_ascii(c);
+        }
+    }
+    return at;
+}
+
+void name_form(std::string_view name, char form[FCB_NAME_BYTES]) {
+    std::memset(form, ' ', FCB_NAME_BYTES);
+    if (name == "." || name == "..") {
+        std::memcpy(form, name.data(), name.size());
+        return;
+    }
+    size_t at = fill_field(name, 0, form, 8);
+    if (at < name.size()) fill_field(name, at + 1, form + 8, 3);
+}
+
+// One character of a name: a code point folded to lower case, or the raw byte (marked
+// above the Unicode range) where the bytes are no valid UTF-8.
+int32_t next_folded(std::string_view text, size_t* at) {
+    unsigned char first = static_cast<unsigned char>(text[*at]);
+    if (first < 0x80) {
+        ++*at;
+        return (first >= 'A' && first <= 'Z') ? first + 32 : first;
+    }
+    utf8proc_int32_t code = 0;
+    utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + *at),
+                                               static_cast<utf8proc_ssize_t>(text.size() - *at), &code);
+    if (length <= 0) {
+        ++*at;
+        return 0x200000 + first;
+    }
+    *at += static_cast<size_t>(length);
+    return utf8proc_tolower(code);
+}
+
+// '*' any run, '?' one character: the usual greedy match that backs up to the last star.
+bool glob_match(std::string_view pattern, std::string_view name) {
+    size_t p = 0, n = 0;
+    size_t star_p = std::string_view::npos, star_n = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star_p = ++p;
+            star_n = n;
+            continue;
+        }
+        if (p < pattern.size()) {
+            size_t p_next = p, n_next = n;
+            bool same;
+            if (pattern[p] == '?') {
+                ++p_next;
+                next_folded(name, &n_next);
+                same = true;
+            } else {
+                same = next_folded(pattern, &p_next) == next_folded(name, &n_next);
+            }
+            if (same) {
+                p = p_next;
+                n = n_next;
+                continue;
+            }
+        }
+        if (star_p == std::string_view::npos) return false;
+        p = star_p;
+        next_folded(name, &star_n);
+        n = star_n;
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+void short_pattern_form(std::string_view pattern, char form[FCB_NAME_BYTES]) { name_form(pattern, form); }
+
+bool short_name_matches(const char form[FCB_NAME_BYTES], std::string_view name) {
+    char entry[FCB_NAME_BYTES];
+    name_form(name, entry);
+    for (int i = 0; i < FCB_NAME_BYTES; ++i) {
+        if (form[i] != '?' && form[i] != entry[i]) return false;
+    }
+    return true;
+}
+
+bool long_pattern_matches_all(std::string_view pattern) { return pattern == "*" || pattern == "*.*"; }
+
+bool long_name_matches(std::string_view pattern, std::string_view name) {
+    if (long_pattern_matches_all(pattern)) return true;
+    if (glob_match(pattern, name)) return true;
+    size_t length = pattern.size();
+    if (length >= 2 && pattern.substr(length - 2) == ".*") {
+        return glob_match(pattern.substr(0, length - 2), name);
+    }
+    if (length >= 1 && pattern[length - 1] == '.' && name.find('.') == std::string_view::npos) {
+        return glob_match(pattern.substr(0, length - 1), name);
+    }
+    return false;
+}
+
+bool names_equal_ignoring_case(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (next_folded(a, &i) != next_folded(b, &j)) return false;
+    }
+    return i == a.size() && j == b.size();
+}
