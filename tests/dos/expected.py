@@ -162,17 +162,18 @@ def tree():
 
 def drive_summary_text():
     # Under DOSBox the drive table holds no entry for C:, so only the headings and the
-    # totals line are written; the summary's own lines end with "\n\r".
-    text = TITLE + "\n" + "*" * 79 + "\n"
-    text += "                               Disk Drive Summary                              \n\r"
-    text += "=" * 79 + "\n"
-    text += "Disk                       cluster  attribute   total size of  free space on      \n\r"
-    text += "Drive   Device Type         size    hex value     partition      partition        \n\r"
-    text += "----- -------------------  -------  ---------   -------------  -------------      \n\r"
-    text += "*" * 79 + "\n"
-    text += " Total Physical Disk Space Stats           "
-    text += "    %14s %14s\n\r" % ("0", "0")
-    return text.replace("\n", "\r\n")
+    # totals line are written.
+    return dos_text([
+        TITLE,
+        "*" * 79,
+        "                               Disk Drive Summary                              ",
+        "=" * 79,
+        "Disk                       cluster  attribute   total size of  free space on      ",
+        "Drive   Device Type         size    hex value     partition      partition        ",
+        "----- -------------------  -------  ---------   -------------  -------------      ",
+        "*" * 79,
+        " Total Physical Disk Space Stats           " + "    %14s %14s" % ("0", "0"),
+    ])
 
 
 CASES = {
