@@ -168,6 +168,21 @@ TEST_F(Terminal, ArrowAndFunctionKeysContinueLikeAnyKey) {
     EXPECT_NE(std::string::npos, s.capture_text().find("line 100"));
 }
 
+TEST_F(Terminal, KeysTypedAheadAnswerThePromptsInOrder) {
+    // The driver starts only once the keys wait in the terminal's input.
+    std::string marker = home / "typed";
+    term::session s(80, 25, driver({"60"}, "while [ ! -e " + marker + " ]; do sleep 0.02; done; "));
+    s.send_keys({"a", "Escape"});
+    e2e::make_file(marker, 0);
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    std::string text = s.capture_text();
+    EXPECT_NE(std::string::npos, text.find("line 46\n" + prompt)) << text;   // 'a' answered the first
+    EXPECT_EQ(std::string::npos, text.find("line 47"));                      // Escape the second
+    expect_restored(s);
+}
+
 TEST_F(Terminal, CtrlCAtThePromptRestoresTheTerminal) {
     term::session s(80, 25, driver({"60"}));
     ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
