@@ -5,10 +5,17 @@
 enum { EXT_COLOR_LIMIT = 200 };    // entries of ext_colors
 enum { EXT_PATTERN_CAP = 7 };      // a pattern of at most 6 characters and its NUL
 enum { TREE_COLOR_LIMIT = 20 };    // entries of tree_colors
+enum { CONFIG_KEY_COUNT = 27 };    // entries of config_keys
+enum { CONFIG_LINE_CAP = 200 };    // a file line is handled in pieces of 199 characters
 
 struct ext_color {
     uint8_t attr;                      // text attribute of matching names
     char    pattern[EXT_PATTERN_CAP];  // ".C", ".HTM", wildcards allowed
+};
+
+struct config_key {
+    const char* name;    // the key as written in the file, "showSHRfiles"
+    uint8_t*    field;   // the settings field it sets
 };
 
 extern ext_color ext_colors[EXT_COLOR_LIMIT];
@@ -16,4 +23,23 @@ extern uint16_t  ext_color_count;
 extern uint8_t   tree_colors[TREE_COLOR_LIMIT];   // colour of tree lines by depth
 extern uint16_t  tree_color_count;
 
+// The keys in the order a wildcard key line tries them.
+extern const config_key config_keys[CONFIG_KEY_COUNT];
+// What a newly written file holds: 22 extension colours ended by an empty pattern,
+// and 20 tree level colours.
+extern const ext_color default_ext_colors[];
+extern const uint8_t   default_tree_colors[TREE_COLOR_LIMIT];
+
+// Reads .\zavl.ini, else the file beside the program; writes the default file first when
+// neither can be read.
 void read_config(void);
+// Reads and applies one file; 0 when it was opened, else the run-time error number.
+int  read_config_file(const char* path);
+// Lines prepared by the reader: line end, comment and trailing blanks removed, not empty.
+// A key line's text is split at its '=' while it is applied and given back unchanged.
+void apply_key_line(char* line);
+void apply_ext_line(const char* line);
+void apply_tree_line(const char* line);
+// Creates the default file at path, never over an existing one; 0 when it was written,
+// else the run-time error number.
+int  write_default_config(const char* path);

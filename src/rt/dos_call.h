@@ -41,6 +41,7 @@ enum : uint16_t {
     DOS_CLOSE = 0x3E,              // 21/3E close file
     DOS_READ = 0x3F,               // 21/3F read from file or device
     DOS_WRITE = 0x40,              // 21/40 write to file or device
+    DOS_DELETE = 0x41,             // 21/41 delete file
     DOS_IOCTL_INFO = 0x4400,       // 21/4400 IOCTL get device information
     DOS_CURRENT_DIR = 0x47,        // 21/47 get current directory
     DOS_EXIT = 0x4C,               // 21/4C terminate with return code

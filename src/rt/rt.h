@@ -44,14 +44,20 @@ void  rt_free(void* block);
 
 // Text files in DOS text mode: CR LF on disk is a line end in memory.
 struct rt_file;
-rt_file* rt_open_read(const char* path);      // null on failure, see rt_errno
-rt_file* rt_open_create(const char* path);    // creates a new file; null on failure
+rt_file* rt_open_read(const char* path);      // a regular file only; null on failure, see rt_errno
+rt_file* rt_open_create(const char* path);    // creates a new file, never an existing one; null on failure
 // Reads one line of at most cap - 1 bytes, its line feed included when it fits,
-// like fgets. Returns 0 at the end of the file.
+// like fgets. Returns 0 at the end of the file. On the host, control bytes other than
+// the tab and the line end arrive escaped like names (see name_escape_host.h).
 int  rt_read_line(rt_file* file, char* buf, size_t cap);
 void rt_write_text(rt_file* file, const char* text);   // LF written as CR LF
-void rt_close(rt_file* file);
-int  rt_errno(void);                          // error number of the last failed open
+// Closes the file; returns 0, or the error number when a write or the close failed
+// (then also what rt_errno and rt_perror report).
+int  rt_close(rt_file* file);
+int  rt_errno(void);                          // error number of the last failed open or close
+int  rt_remove(const char* path);             // deletes a file; 0 or the error number
+// Makes every missing folder on the way to path (DOS: nothing; the folder exists).
+void rt_make_parent_folders(const char* path);
 
 const char* rt_getenv(const char* name);      // null when the variable is not set
 

@@ -35,6 +35,7 @@ enum : int {
     ERRNO_NODEV = 19,
     ERRNO_MFILE = 24,
     ERRNO_ROFS = 30,
+    ERRNO_NOSPC = 28,
     ERRNO_IO = 5,
 };
 
@@ -144,6 +145,7 @@ struct rt_file {
     uint16_t position;   // next byte to read
     bool     writing;
     bool     at_end;     // reading: no more bytes
+    bool     failed;     // writing: DOS refused or wrote less (a full disk)
     char     buffer[FILE_BUFFER_BYTES];
 };
 
@@ -174,6 +176,7 @@ const char* error_text(int number) {
     case ERRNO_NODEV: return "No such device";
     case ERRNO_ROFS: return "Read-only file system";
     case ERRNO_EXIST: return "File exists";
+    case ERRNO_NOSPC: return "No space left on device";
     default: return "Input/output error";
     }
 }
@@ -188,10 +191,10 @@ bool write_handle(uint16_t handle, const char* bytes, uint16_t n) {
     return dos_call(regs) && regs.ax == n;
 }
 
-void close_handle(uint16_t handle) {
+bool close_handle(uint16_t handle) {
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_CLOSE << 8));
     regs.bx = handle;
-    dos_call(regs);
+    return dos_call(regs);
 }
 
 rt_file* open_with(uint16_t ax, uint16_t cx, const char* path, bool writing) {
@@ -213,6 +216,7 @@ rt_file* open_with(uint16_t ax, uint16_t cx, const char* path, bool writing) {
     file->position = 0;
     file->writing = writing;
     file->at_end = false;
+    file->failed = false;
     return file;
 }
 
@@ -246,7 +250,7 @@ int next_byte(rt_file* file, bool peek) {
 }
 
 void flush_file(rt_file* file) {
-    write_handle(file->handle, file->buffer, file->used);
+    if (!write_handle(file->handle, file->buffer, file->used)) file->failed = true;
     file->used = 0;
 }
 
@@ -286,11 +290,24 @@ void rt_write_text(rt_file* file, const char* text) {
     }
 }
 
-void rt_close(rt_file* file) {
+// A short write is a full disk; a failed close an I/O error.
+int rt_close(rt_file* file) {
     if (file->writing) flush_file(file);
-    close_handle(file->handle);
+    int error = file->failed ? ERRNO_NOSPC : 0;
+    if (!close_handle(file->handle) && !error) error = ERRNO_IO;
     rt_free(file);
+    if (error) last_error = error;
+    return error;
 }
+
+int rt_remove(const char* path) {
+    dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_DELETE << 8));
+    regs.dx = near_offset(path);
+    return dos_call(regs) ? 0 : errno_for(regs.ax);
+}
+
+// DOS creates the file beside the program or in the current directory: both exist.
+void rt_make_parent_folders(const char*) {}
 
 int rt_errno(void) { return last_error; }
 

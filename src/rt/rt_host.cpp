@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "rt/rt_host_hooks.h"
 
 struct rt_file {
-    FILE* stream;   // the open C stream, in binary mode: line ends are translated here
+    FILE* stream;     // the open C stream, in binary mode: line ends are translated here
+    int   held;       // a character read but left for the next line, or EOF
+    int   error;      // errno of the first failed write, 0 when none failed
 };
 
 namespace {
@@ -104,14 +107,29 @@ void* rt_alloc(size_t bytes) {
 
 void rt_free(void* block) { std::free(block); }
 
+// Only a regular file is read: a folder, a pipe or a device named like the file could
+// hang the reader or never end. O_NONBLOCK keeps the open itself from waiting on a pipe.
 rt_file* rt_open_read(const char* path) {
-    FILE* f = std::fopen(host_file_path(path).c_str(), "rb");
-    if (!f) {
+    int fd = open(host_file_path(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         last_open_error = errno;
         last_error = errno;
         return nullptr;
     }
-    return new rt_file{f};
+    struct stat info;
+    int error = 0;
+    if (fstat(fd, &info) != 0) error = errno;
+    else if (S_ISDIR(info.st_mode)) error = EISDIR;
+    else if (!S_ISREG(info.st_mode)) error = EINVAL;
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+    FILE* f = error ? nullptr : fdopen(fd, "rb");
+    if (!f) {
+        last_open_error = error ? error : errno;
+        last_error = last_open_error;
+        close(fd);
+        return nullptr;
+    }
+    return new rt_file{f, EOF, 0};
 }
 
 rt_file* rt_open_create(const char* path) {
@@ -123,21 +141,50 @@ rt_file* rt_open_create(const char* path) {
         if (fd >= 0) close(fd);
         return nullptr;
     }
-    return new rt_file{f};
+    return new rt_file{f, EOF, 0};
 }
 
+namespace {
+
+// The next character of a text file, CR LF read as LF.
+int next_text_char(rt_file* file) {
+    if (file->held != EOF) {
+        int c = file->held;
+        file->held = EOF;
+        return c;
+    }
+    int c = std::getc(file->stream);
+    if (c == '\r') {
+        int d = std::getc(file->stream);
+        if (d == '\n') return '\n';
+        if (d != EOF) std::ungetc(d, file->stream);
+    }
+    return c;
+}
+
+}  // namespace
+
+// A text read from a file is outside input like a name: its control bytes (a NUL or an
+// escape sequence among them) travel escaped, so none reaches the terminal as a control.
+// An escaped pair is never split between two lines.
 int rt_read_line(rt_file* file, char* buf, size_t cap) {
-    if (cap < 2) return 0;
+    if (cap < 3) return 0;
     size_t n = 0;
-    int c = 0;
-    while (n + 1 < cap && (c = std::getc(file->stream)) != EOF) {
-        if (c == '\r') {
-            int d = std::getc(file->stream);
-            if (d == '\n') c = '\n';
-            else if (d != EOF) std::ungetc(d, file->stream);
+    while (n + 1 < cap) {
+        int c = next_text_char(file);
+        if (c == EOF) break;
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte != '\n' && byte != '\t' && needs_escape(byte)) {
+            if (n + 2 >= cap) {
+                file->held = c;
+                break;
+            }
+            buf[n++] = static_cast<char>(NAME_ESCAPE);
+            buf[n++] = static_cast<char>(byte ^ 0x40);
+            continue;
         }
-        buf[n++] = static_cast<char>(c);
-        if (c == '\n') break;
+        buf[n++] = static_cast<char>(byte);
+        if (byte == '\n') break;
     }
     buf[n] = 0;
     return n > 0;
@@ -145,17 +192,37 @@ int rt_read_line(rt_file* file, char* buf, size_t cap) {
 
 void rt_write_text(rt_file* file, const char* text) {
     for (const char* p = text; *p; ++p) {
-        if (*p == '\n') std::fputc('\r', file->stream);
-        std::fputc(*p, file->stream);
+        bool failed = (*p == '\n' && std::fputc('\r', file->stream) == EOF) ||
+                      std::fputc(*p, file->stream) == EOF;
+        if (failed && !file->error) file->error = errno ? errno : EIO;
     }
 }
 
-void rt_close(rt_file* file) {
-    std::fclose(file->stream);
+int rt_close(rt_file* file) {
+    int error = file->error;
+    if (std::fclose(file->stream) != 0 && !error) error = errno ? errno : EIO;
     delete file;
+    if (error) {
+        last_open_error = error;
+        last_error = error;
+    }
+    return error;
 }
 
 int rt_errno(void) { return last_open_error; }
+
+int rt_remove(const char* path) {
+    return unlink(host_file_path(path).c_str()) == 0 ? 0 : errno;
+}
+
+// Folders made here are private to the user, as a per-user configuration folder should be.
+void rt_make_parent_folders(const char* path) {
+    std::string raw = host_file_path(path);
+    for (size_t i = 1; i < raw.size(); ++i) {
+        if (raw[i] != '/' || raw[i - 1] == '/') continue;
+        if (mkdir(raw.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST) return;
+    }
+}
 
 void rt_note_error(int error) { last_error = error; }
 
