@@ -118,10 +118,19 @@ host_search* record_search(const find_record* record) {
 // A search path split into the folder it searches and its last part, the pattern.
 struct search_target {
     dos_location location;
-    std::string  folder;        // host folder
+    size_t       folder_parts = 0;   // parts that name the folder
+    std::string  folder;        // host folder, first as written, then as resolved
+    bool         settled = false;    // folder resolved part by part
     std::string  pattern;       // raw last part
     bool         at_root = false;
 };
+
+// Resolves the folder part by part (case, aliases) once the path as written failed.
+bool settle_folder(search_target* target) {
+    if (target->settled) return false;
+    target->settled = true;
+    return resolve_host_folder(target->location, target->folder_parts, &target->folder, nullptr);
+}
 
 bool locate_search(const char* path, search_target* target) {
     if (!locate_dos_path(path, &target->location)) return false;
@@ -131,7 +140,8 @@ bool locate_search(const char* path, search_target* target) {
     for (size_t i = 0; i < folder_parts; ++i) {
         if (has_wildcards(location.parts[i])) return false;
     }
-    if (!resolve_host_folder(location, folder_parts, &target->folder, nullptr)) return false;
+    target->folder_parts = folder_parts;
+    target->folder = host_text(location, folder_parts);
     target->pattern = unescape_name(location.parts.back());
     target->at_root = folder_parts == 0;
     return !target->pattern.empty();
@@ -146,7 +156,12 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 // The raw name and entry a direct look-up finds: the name as written, else the one equal
 // regardless of case or by alias.
-bool look_up(const search_target& target, std::string* name, host_entry* entry) {
+bool look_up(search_target& target, std::string* name, host_entry* entry) {
+    if (read_host_entry(AT_FDCWD, joined(target.folder, target.pattern).c_str(), entry)) {
+        *name = target.pattern;
+        return true;
+    }
+    if (!settle_folder(&target)) return false;
     if (read_host_entry(AT_FDCWD, joined(target.folder, target.pattern).c_str(), entry)) {
         *name = target.pattern;
         return true;
@@ -178,8 +193,8 @@ std::string alias_in_folder(const std::string& folder, const std::string& name) 
     std::shared_ptr<const alias_table> table = directory_aliases(fd);
     close(fd);
     if (!table) return alias;
-    auto at = table->by_name.find(name);
-    return at == table->by_name.end() ? std::string(alias) : table->aliases[at->second];
+    const std::string* found = table->alias_of(name);
+    return found ? *found : std::string(alias);
 }
 
 // The host folder whose volume the per-drive questions about a drive are for.
@@ -276,8 +291,11 @@ bool next_long(host_search& search, lfn_find_data* data) {
 }
 
 // Opens the folder of a wildcard search into a slot; NO_SLOT when it cannot be read.
-size_t open_search(const search_target& target, bool is_short) {
+size_t open_search(search_target& target, bool is_short) {
     int fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && settle_folder(&target)) {
+        fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
     if (fd < 0) return NO_SLOT;
     size_t slot = take_slot(is_short);
     if (slot == NO_SLOT) {
