@@ -97,8 +97,8 @@ def one_column(exclude=()):
     return dos_text(lines)
 
 
-def four_columns():
-    entries = listed()
+def four_columns(exclude=()):
+    entries = listed(exclude)
     cells, width = 4, 19
     n = len(entries)
     rows, rem = divmod(n, cells)
@@ -181,6 +181,7 @@ CASES = {
     "four_columns": four_columns,
     "missing": missing,
     "exclude_bak": lambda: one_column(exclude=(".bak",)),
+    "batch_no_bak": lambda: dos_text([e[0].lower() for e in listed(exclude=(".bak",))]),
     "tree": tree,
     "drive_summary": drive_summary_text,
 }
