@@ -31,6 +31,7 @@ std::vector<rt_exit_handler> handlers;   // registered exit handlers, in order
 
 char out_buffer[1 << 16];
 size_t out_used = 0;
+unsigned long long out_total = 0;        // bytes handed to rt_out and rt_out_bytes
 
 void write_out(const char* bytes, size_t n) {
     if (out_sink) {
@@ -60,6 +61,7 @@ void buffer_out(const char* bytes, size_t n) {
 
 // Escaped name bytes become raw bytes, or visible characters on a terminal.
 void out_decoded(const char* bytes, size_t n) {
+    out_total += n;
     size_t start = 0;
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -98,6 +100,7 @@ void rt_set_out_sink(rt_sink sink) { out_sink = sink; }
 void rt_set_err_sink(rt_sink sink) { err_sink = sink; }
 void rt_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
 void rt_set_out_is_terminal(bool terminal) { out_is_terminal = terminal; }
+unsigned long long rt_out_byte_count(void) { return out_total; }
 
 void* rt_alloc(size_t bytes) {
     if (heap_successes_left == 0) return nullptr;
@@ -226,7 +229,15 @@ void rt_make_parent_folders(const char* path) {
 
 void rt_note_error(int error) { last_error = error; }
 
-const char* rt_getenv(const char* name) { return std::getenv(name); }
+// A variable's value is outside input like an argument: control bytes travel escaped.
+const char* rt_getenv(const char* name) {
+    static std::string value;
+    const char* raw = std::getenv(unescape_name(name).c_str());
+    if (!raw) return nullptr;
+    value.clear();
+    escape_name(raw, value);
+    return value.c_str();
+}
 
 void rt_perror(const char* text) {
     std::string line = unescape_name(text);

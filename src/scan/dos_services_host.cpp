@@ -74,6 +74,35 @@ struct focus_state {
     std::string folder;          // host folder of the nearest existing directory
 } focus;
 
+// The entry of the path looked at last. Qualifying one specification asks about the same
+// path three times in a row (the folder to focus on, the long full path, the look-up), and
+// a shell-expanded list brings thousands of them: the answer is kept for the next few
+// questions about that very path, never longer.
+struct recent_lookup {
+    std::string path;           // host path
+    bool        found = false;  // it exists
+    int         error = 0;      // errno when it does not
+    host_entry  entry = {};
+    int         uses_left = 0;
+} recent;
+
+enum { RECENT_USES = 3 };
+
+bool entry_at(const std::string& path, host_entry* entry) {
+    if (recent.uses_left > 0 && recent.path == path) {
+        --recent.uses_left;
+        if (recent.found) *entry = recent.entry;
+        errno = recent.error;
+        return recent.found;
+    }
+    recent.path = path;
+    recent.found = read_host_entry(AT_FDCWD, path.c_str(), &recent.entry);
+    recent.error = recent.found ? 0 : errno;
+    recent.uses_left = RECENT_USES - 1;
+    if (recent.found) *entry = recent.entry;
+    return recent.found;
+}
+
 void end_search(host_search& search) {
     if (search.dir) closedir(search.dir);
     if (search.dir_fd >= 0) close(search.dir_fd);
@@ -118,10 +147,19 @@ host_search* record_search(const find_record* record) {
 // A search path split into the folder it searches and its last part, the pattern.
 struct search_target {
     dos_location location;
-    std::string  folder;        // host folder
+    size_t       folder_parts = 0;   // parts that name the folder
+    std::string  folder;        // host folder, first as written, then as resolved
+    bool         settled = false;    // folder resolved part by part
     std::string  pattern;       // raw last part
     bool         at_root = false;
 };
+
+// Resolves the folder part by part (case, aliases) once the path as written failed.
+bool settle_folder(search_target* target) {
+    if (target->settled) return false;
+    target->settled = true;
+    return resolve_host_folder(target->location, target->folder_parts, &target->folder, nullptr);
+}
 
 bool locate_search(const char* path, search_target* target) {
     if (!locate_dos_path(path, &target->location)) return false;
@@ -131,7 +169,8 @@ bool locate_search(const char* path, search_target* target) {
     for (size_t i = 0; i < folder_parts; ++i) {
         if (has_wildcards(location.parts[i])) return false;
     }
-    if (!resolve_host_folder(location, folder_parts, &target->folder, nullptr)) return false;
+    target->folder_parts = folder_parts;
+    target->folder = host_text(location, folder_parts);
     target->pattern = unescape_name(location.parts.back());
     target->at_root = folder_parts == 0;
     return !target->pattern.empty();
@@ -146,7 +185,12 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 // The raw name and entry a direct look-up finds: the name as written, else the one equal
 // regardless of case or by alias.
-bool look_up(const search_target& target, std::string* name, host_entry* entry) {
+bool look_up(search_target& target, std::string* name, host_entry* entry) {
+    if (entry_at(joined(target.folder, target.pattern), entry)) {
+        *name = target.pattern;
+        return true;
+    }
+    if (!settle_folder(&target)) return false;
     if (read_host_entry(AT_FDCWD, joined(target.folder, target.pattern).c_str(), entry)) {
         *name = target.pattern;
         return true;
@@ -178,8 +222,34 @@ std::string alias_in_folder(const std::string& folder, const std::string& name) 
     std::shared_ptr<const alias_table> table = directory_aliases(fd);
     close(fd);
     if (!table) return alias;
-    auto at = table->by_name.find(name);
-    return at == table->by_name.end() ? std::string(alias) : table->aliases[at->second];
+    const std::string* found = table->alias_of(name);
+    return found ? *found : std::string(alias);
+}
+
+bool is_host_folder(const std::string& path) {
+    host_entry entry;
+    if (entry_at(path, &entry) && !entry.is_link) return entry.is_folder;
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder of a focused path: the path itself when it is a folder, else its parent (the
+// qualification focuses on the file a specification names); parts spelled otherwise
+// than on the host are resolved part by part. The last answer is kept, since thousands of
+// single-file specifications of one folder come one after another.
+void resolve_focus(const dos_location& location) {
+    static std::string last_folder;
+    size_t parts = location.parts.size();
+    std::string exact = host_text(location, parts);
+    if (is_host_folder(exact)) {
+        focus.folder = exact;
+    } else if (parts > 0 && (host_text(location, parts - 1) == last_folder ||
+                             is_host_folder(host_text(location, parts - 1)))) {
+        focus.folder = host_text(location, parts - 1);
+    } else {
+        while (!resolve_host_folder(location, parts, &focus.folder, nullptr) && parts > 0) --parts;
+    }
+    last_folder = focus.folder;
 }
 
 // The host folder whose volume the per-drive questions about a drive are for.
@@ -192,8 +262,7 @@ std::string volume_folder_for(const host_drive& drive) {
         dos_location location;
         if (locate_dos_path(focus.text.c_str(), &location)) {
             focus.letter = location.drive->letter;
-            size_t parts = location.parts.size();
-            while (!resolve_host_folder(location, parts, &focus.folder, nullptr) && parts > 0) --parts;
+            resolve_focus(location);
         }
     }
     return focus.letter == drive.letter ? focus.folder : std::string();
@@ -276,8 +345,11 @@ bool next_long(host_search& search, lfn_find_data* data) {
 }
 
 // Opens the folder of a wildcard search into a slot; NO_SLOT when it cannot be read.
-size_t open_search(const search_target& target, bool is_short) {
+size_t open_search(search_target& target, bool is_short) {
     int fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && settle_folder(&target)) {
+        fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
     if (fd < 0) return NO_SLOT;
     size_t slot = take_slot(is_short);
     if (slot == NO_SLOT) {
@@ -425,6 +497,8 @@ void lfn_find_close(uint16_t handle) {
     if (search.used && !search.is_short) end_search(search);
 }
 
+// The short form, text only (the path need not exist): a final backslash is dropped, as
+// the run-time's routine does ("C:\DIR\" is "C:\DIR"), except at a root ("C:\").
 int full_path(const char* path, char* dest) {
     dos_location location;
     if (!locate_dos_path(path, &location)) return DOS_INVALID_DRIVE;
@@ -441,7 +515,8 @@ int lfn_full_path(const char* source, char* dest) {
     dos_location location;
     if (!locate_dos_path(source, &location)) return DOS_INVALID_DRIVE;
     std::string exact = host_text(location, location.parts.size());
-    if (access(exact.c_str(), F_OK) != 0 && errno == ENOENT) {
+    host_entry entry;
+    if (!entry_at(exact, &entry) && (errno == ENOENT || errno == ENOTDIR)) {
         std::string folder = location.drive->root;
         for (std::string& part : location.parts) {
             std::string name = find_in_folder(folder, unescape_name(part));

@@ -42,9 +42,13 @@ bool is_folder(const std::string& path) {
 }  // namespace
 
 std::vector<std::string> working_directory_parts(void) {
+    // Kept while the working directory stays: relative names come by the thousand.
+    static std::string last_directory;
+    static std::vector<std::string> last_parts;
     std::vector<std::string> parts;
     char buffer[PATH_MAX];
     if (!getcwd(buffer, sizeof buffer)) return parts;
+    if (last_directory == buffer) return last_parts;
     std::string_view rest(buffer);
     while (!rest.empty()) {
         size_t cut = rest.find('/');
@@ -54,6 +58,8 @@ std::vector<std::string> working_directory_parts(void) {
         if (cut == std::string_view::npos) break;
         rest = rest.substr(cut + 1);
     }
+    last_directory = buffer;
+    last_parts = parts;
     return parts;
 }
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <unordered_set>
 
 namespace {
 
@@ -89,13 +88,71 @@ std::string join(const char* primary, const char* ext) {
 }
 
 std::string with_tail(const basis& b, unsigned number) {
-    char tail[12];
-    int length = std::snprintf(tail, sizeof tail, "~%u", number);
-    size_t keep = std::min(std::strlen(b.primary), 8 - static_cast<size_t>(length));
-    std::string primary(b.primary, keep);
-    primary.append(tail);
-    return join(primary.c_str(), b.ext);
+    char digits[12];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number);
+    size_t keep = std::min(std::strlen(b.primary), 8 - std::min<size_t>(count + 1, 8));
+    std::string alias(b.primary, keep);
+    alias.push_back('~');
+    while (count) alias.push_back(digits[--count]);
+    if (b.ext[0]) {
+        alias.push_back('.');
+        alias.append(b.ext);
+    }
+    return alias;
 }
+
+// The aliases given out so far: an open-addressing set of short texts (an alias is at most
+// 12 bytes), sized once for the whole directory.
+class alias_set {
+public:
+    explicit alias_set(size_t expected) {
+        size_t capacity = 16;
+        while (capacity < expected * 2 + 16) capacity *= 2;
+        slots_.assign(capacity, key{});
+        mask_ = capacity - 1;
+    }
+    // True when the alias was not there yet (and is now).
+    bool insert(const std::string& alias) {
+        if (count_ * 2 >= slots_.size()) grow();
+        key k{};
+        std::memcpy(k.text, alias.data(), std::min(alias.size(), sizeof k.text - 1));
+        for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
+            if (!slots_[i].text[0]) {
+                slots_[i] = k;
+                ++count_;
+                return true;
+            }
+            if (std::memcmp(slots_[i].text, k.text, sizeof k.text) == 0) return false;
+        }
+    }
+
+private:
+    struct key {
+        char text[16];
+    };
+    static size_t hash(const key& k) {
+        uint64_t h = 1469598103934665603ULL;
+        for (char c : k.text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+    void grow() {
+        std::vector<key> old;
+        old.swap(slots_);
+        slots_.assign(old.size() * 2, key{});
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const key& k : old) {
+            if (k.text[0]) insert(std::string(k.text));
+        }
+    }
+    std::vector<key> slots_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
 
 struct cached_table {
     dev_t device;
@@ -116,6 +173,16 @@ bool same_time(const struct timespec& a, const struct timespec& b) {
 
 }  // namespace
 
+const std::string* alias_table::alias_of(std::string_view name) const {
+    if (!indexed) {
+        by_name.reserve(names.size());
+        for (size_t i = 0; i < names.size(); ++i) by_name.emplace(names[i], i);
+        indexed = true;
+    }
+    auto at = by_name.find(name);
+    return at == by_name.end() ? nullptr : &aliases[at->second];
+}
+
 bool alias_without_tail(std::string_view name, char alias[SHORT_NAME_CAP]) {
     basis b = basis_of(name);
     std::string text = join(b.primary, b.ext);
@@ -129,13 +196,12 @@ std::vector<std::string> make_aliases(const std::vector<std::string>& names) {
     std::vector<size_t> order(names.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
-    std::unordered_set<std::string> taken;
-    taken.reserve(names.size() * 2);
+    alias_set taken(names.size());
     std::vector<size_t> need_tail;
     for (size_t i : order) {
         bases[i] = basis_of(names[i]);
         std::string alias = join(bases[i].primary, bases[i].ext);
-        if (!bases[i].lossy && taken.insert(alias).second) {
+        if (!bases[i].lossy && taken.insert(alias)) {
             aliases[i] = alias;
         } else {
             need_tail.push_back(i);
@@ -147,7 +213,7 @@ std::vector<std::string> make_aliases(const std::vector<std::string>& names) {
         std::string key = join(bases[i].primary, bases[i].ext);
         unsigned& number = next_tail.emplace(key, 1).first->second;
         std::string alias = with_tail(bases[i], number);
-        while (!taken.insert(alias).second) alias = with_tail(bases[i], ++number);
+        while (!taken.insert(alias)) alias = with_tail(bases[i], ++number);
         ++number;
         aliases[i] = alias;
     }
@@ -179,8 +245,6 @@ std::shared_ptr<const alias_table> directory_aliases(int dir_fd) {
     }
     closedir(dir);
     table->aliases = make_aliases(table->names);
-    table->by_name.reserve(table->names.size());
-    for (size_t i = 0; i < table->names.size(); ++i) table->by_name.emplace(table->names[i], i);
 
     cached_table fresh{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, table, ++use_clock};
     if (cache.size() < KEPT_TABLES) {

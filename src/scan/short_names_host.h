@@ -29,7 +29,12 @@ std::vector<std::string> make_aliases(const std::vector<std::string>& names);
 struct alias_table {
     std::vector<std::string> names;                    // raw host names
     std::vector<std::string> aliases;                  // alias of names[i]
-    std::unordered_map<std::string_view, size_t> by_name;   // raw name -> index
+    // The alias of a raw name, or null (the index is built on the first question).
+    const std::string* alias_of(std::string_view name) const;
+
+private:
+    mutable bool indexed = false;
+    mutable std::unordered_map<std::string_view, size_t> by_name;   // raw name -> index
 };
 
 // The table of the directory open as dir_fd, built once and kept while the directory

@@ -131,19 +131,23 @@ uint8_t qualify_short_name(char* spec, char* result) {
     return outcome;
 }
 
-// Names the directory of a specification for the per-drive questions: its full path,
-// cut before a last component that holds wildcards.
+// Names the directory of a specification for the per-drive questions: its text up to
+// its last backslash, or its drive's current directory. The many specifications of one
+// folder that a shell expands name the same text, which the services answer once.
 void focus_spec(const char* spec, char* work) {
     rt_strlcpy(work, spec, PATH_CAP);
     remove_quotes(work);
-    char result[PATH_CAP];
-    if (full_path(work, result) == 0) {
-        char* last = rt_strrchr(result, '\\');
-        if (last && has_wildcard(last)) last[1] = 0;
-        focus_directory(result);
+    char* last = rt_strrchr(work, '\\');
+    char* slash = rt_strrchr(work, '/');
+    if (slash && (!last || slash > last)) last = slash;
+    if (last) {
+        last[1] = 0;
     } else {
-        focus_directory(work);
+        char* end = work[0] && work[1] == ':' ? work + 2 : work;
+        end[0] = '.';
+        end[1] = 0;
     }
+    focus_directory(work);
 }
 
 }  // namespace

@@ -25,12 +25,6 @@ cell_printer prepare_cells() {
 
 void put_separator() { put_repeat(settings.colorframe, frame_chars[FRAME_VERTICAL], 1); }
 
-unsigned list_length() {
-    unsigned n = 0;
-    for (const file_entry* e = file_list; e; e = e->next) ++n;
-    return n;
-}
-
 }  // namespace
 
 void show_across(void) {
@@ -55,16 +49,18 @@ void show_across(void) {
 void show_down(void) {
     cell_printer print = prepare_cells();
     unsigned cells = cells_per_row;
-    unsigned n = list_length();
+    unsigned n = file_count > 0 ? static_cast<unsigned>(file_count) : 0;
     unsigned rows = n / cells;
     unsigned rem = n % cells;
 
+    // The walk to each column's first entry stops at the last column's start.
     const file_entry* next_of_column[CELL_PRINTER_COUNT];
     const file_entry* e = file_list;
-    for (unsigned k = 0; k < cells; ++k) {
-        next_of_column[k] = e;
-        unsigned held = k < rem ? rows + 1 : rows;
+    next_of_column[0] = e;
+    for (unsigned k = 1; k < cells; ++k) {
+        unsigned held = k - 1 < rem ? rows + 1 : rows;
         for (unsigned i = 0; i < held && e; ++i) e = e->next;
+        next_of_column[k] = e;
     }
     if (rem > 0) ++rows;
 

@@ -14,7 +14,10 @@ const unsigned SCREEN_WIDTH = 80;
 unsigned longest_name() {
     unsigned longest = 0;
     for (const file_entry* e = file_list; e; e = e->next) {
-        unsigned columns = text_columns(e->name);
+        // A name never takes more columns than it has bytes, so most need no measuring.
+        size_t bytes = rt_strlen(e->name);
+        if (bytes <= longest) continue;
+        unsigned columns = static_cast<unsigned>(rt_text_columns(e->name, bytes));
         if (columns > longest) longest = columns;
     }
     return longest;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "rt/rt.h"
 #include "scan/specs.h"
@@ -136,11 +137,13 @@ TEST_F(QualifySpec, FailedFullPathLeavesTheQuoteFreeText) {
 TEST_F(QualifySpec, ClosesItsSearchAndFocusesTheDirectory) {
     scripted_clear_logs();
     qualify("C:\\WORK\\readme.txt", 1);
-    qualify("C:\\WORK\\*.txt", 1);
+    qualify("\"C:\\WORK\"\\*.txt", 1);
+    qualify("work/readme.txt", 1);
+    qualify("*.txt", 1);
+    qualify("d:x.txt", 1);
+    qualify("C:\\*.*", 0);   // no long names asked: no volume question
     EXPECT_EQ(0, scripted_open_lfn_handles());
-    ASSERT_EQ(2u, scripted_focus_paths().size());
-    EXPECT_EQ("C:\\WORK\\readme.txt", scripted_focus_paths()[0]);
-    EXPECT_EQ("C:\\WORK\\", scripted_focus_paths()[1]);
+    EXPECT_EQ((std::vector<std::string>{"C:\\WORK\\", "C:\\WORK\\", "work/", ".", "d:."}), scripted_focus_paths());
 }
 
 TEST_F(QualifySpec, ResultThatWouldNotFitFails) {

@@ -1,0 +1,32 @@
+// The parts of the host terminal writer: drawing (terminal_host.cpp), keys and the
+// cursor report (keyboard_host.cpp), and the terminal state that every way out of the
+// program puts back (terminal_state_host.cpp).
+#pragma once
+#include <stdint.h>
+
+// ---- terminal_state_host.cpp ----
+
+// What the program has changed on the terminal, so that exits and signals undo exactly
+// that: auto-wrap, the cursor's visibility, the colours, the input mode.
+void terminal_note_wrap_off(bool off);
+void terminal_note_cursor_hidden(bool hidden);
+void terminal_note_colours(bool set);
+// Installs the handlers of Ctrl-C, Ctrl-\, termination, hang-up and suspension (once).
+void terminal_install_signal_handlers(void);
+// No echo on fd for the rest of the run, so typed-ahead keys do not land on the drawing.
+void terminal_quiet_input(int fd);
+// Raw input on fd (no line editing, no echo; Ctrl-C still interrupts), and back.
+void terminal_enter_raw(int fd);
+void terminal_leave_raw(void);
+// The input mode as found at start.
+void terminal_restore_input(void);
+
+// ---- keyboard_host.cpp ----
+
+// The terminal that gives keys: standard input when it is one, else /dev/tty; -1 none.
+int terminal_key_fd(void);
+// Asks the terminal on standard output where its cursor stands (0-based). False when it
+// does not answer in time; keys typed meanwhile are kept for terminal_read_key.
+bool terminal_query_cursor(unsigned* col, unsigned* row);
+// One key as a PC key code; typed-ahead keys first. With no terminal: Enter, at once.
+uint16_t terminal_read_key(const char* side_prompt);

@@ -1,0 +1,372 @@
+// The console on a real terminal: the program and the output driver run inside tmux,
+// and the screen is read back with its colours. Expected colours follow the PC to ANSI
+// mapping: PC blue 1 is ANSI blue 4, PC cyan 3 is ANSI cyan 6, PC red 4 is ANSI red 1,
+// PC brown 6 is ANSI yellow 3, bright colours 8-15 are the bright ANSI colours, and
+// foreground 7 / background 0 are the terminal's own colours.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "e2e/e2e_support.h"
+#include "e2e/terminal_support.h"
+
+namespace {
+
+const std::string prompt = "Press any key to continue (or ESC to exit)";
+const std::string cooked = "[tty icanon echo ]";
+
+// A process whose parent is parent, from /proc; 0 when there is none.
+pid_t child_of(pid_t parent) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string stat = e2e::read_file(entry.path() / "stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        int ppid = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+            return std::stoi(name);
+    }
+    return 0;
+}
+
+std::string repeat(const std::string& piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+class Terminal : public ::testing::Test {
+protected:
+    e2e::temp_dir home;
+    // The output driver on an 80 x rows terminal, with the exit report after it.
+    std::string driver(const std::vector<std::string>& args, const std::string& before = "") {
+        std::vector<std::string> argv = {OUTPUT_DRIVER};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return before + term::command_then_report(term::command(argv, environment()));
+    }
+    std::string program(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {ZAVL_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return "cd " + home.path() + "; " + term::command_then_report(term::command(argv, environment()));
+    }
+    std::map<std::string, std::string> environment() {
+        return {{"HOME", home.path()}, {"XDG_CONFIG_HOME", home.path() + "/config"}};
+    }
+    // The state a terminal must be left in: auto-wrap on, cursor visible, cooked input.
+    static void expect_restored(const term::session& s) {
+        EXPECT_EQ("1", s.pane_format("#{wrap_flag}"));
+        EXPECT_EQ("1", s.pane_format("#{cursor_flag}"));
+        EXPECT_NE(std::string::npos, s.capture_text().find(cooked)) << s.capture_text();
+        // The shell's own text after the program is in the terminal's colours.
+        term::screen screen = s.capture();
+        int row = screen.find_row("[exit ");
+        ASSERT_GE(row, 0);
+        std::string before = screen.row_text(static_cast<size_t>(row));
+        size_t col = 0;
+        for (size_t i = 0; i < before.find("[exit "); ++i) col += (before[i] & 0xC0) != 0x80;
+        EXPECT_EQ(term::DEFAULT, screen.at(col, static_cast<size_t>(row)).fg);
+        EXPECT_EQ(term::DEFAULT, screen.at(col, static_cast<size_t>(row)).bg);
+    }
+};
+
+TEST_F(Terminal, ProgramTitleOnBlueAtColumn28) {
+    term::session s(80, 25, program({"-p"}));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    term::screen screen = s.capture();
+    EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(0));
+    EXPECT_EQ(term::DEFAULT, screen.at(27, 0).bg);
+    for (size_t col : {28u, 29u, 40u, 51u}) {
+        EXPECT_EQ(term::BLUE, screen.at(col, 0).bg) << col;
+        EXPECT_EQ(term::CYAN, screen.at(col, 0).fg) << col;
+    }
+    EXPECT_EQ(term::DEFAULT, screen.at(52, 0).bg);
+    expect_restored(s);
+}
+
+TEST_F(Terminal, ColoursOfTexts) {
+    term::session s(80, 25, driver({"-p", "@1E:yb", "@4F:wr", "@07:df", "@0C:lr", "@8F:gb", "@70:bg", "@06:br", "/"}));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    term::screen screen = s.capture();
+    ASSERT_EQ("ybwrdflrgbbgbr", screen.row_text(1));
+    struct colour_case {
+        size_t col;
+        int fg, bg;
+    } const cases[] = {
+        {0, term::BRIGHT_YELLOW, term::BLUE}, {2, term::BRIGHT_WHITE, term::RED},
+        {4, term::DEFAULT, term::DEFAULT},    {6, term::BRIGHT_RED, term::DEFAULT},
+        {8, term::BRIGHT_WHITE, term::BRIGHT_BLACK}, {10, term::BLACK, term::WHITE},
+        {12, term::YELLOW, term::DEFAULT},
+    };
+    for (const colour_case& c : cases) {
+        EXPECT_EQ(c.fg, screen.at(c.col, 1).fg) << c.col;
+        EXPECT_EQ(c.bg, screen.at(c.col, 1).bg) << c.col;
+        EXPECT_EQ(c.fg, screen.at(c.col + 1, 1).fg) << c.col;
+    }
+    expect_restored(s);
+}
+
+TEST_F(Terminal, FullScreenPauseAfter24CountedLines) {
+    term::session s(80, 25, driver({"60"}));
+    ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+    term::screen screen = s.capture();
+    EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(0));
+    for (int i = 1; i <= 23; ++i) EXPECT_EQ("line " + std::to_string(i), screen.row_text(static_cast<size_t>(i)));
+    EXPECT_EQ(prompt, screen.row_text(24));
+    EXPECT_EQ(term::GREEN, screen.at(0, 24).fg);
+    EXPECT_EQ(std::to_string(prompt.size()) + ",24", s.pane_format("#{cursor_x},#{cursor_y}"));
+    EXPECT_EQ("1", s.pane_format("#{cursor_flag}"));
+    // A key continues: the prompt is erased and the listing goes on from its line.
+    s.send_keys({"Space"});
+    ASSERT_TRUE(s.wait_for("line 46")) << s.capture_text();
+    ASSERT_TRUE(s.wait_for(prompt));
+    screen = s.capture();
+    EXPECT_EQ("line 23", screen.row_text(0));
+    for (int i = 1; i <= 23; ++i) EXPECT_EQ("line " + std::to_string(23 + i), screen.row_text(static_cast<size_t>(i)));
+    EXPECT_EQ(prompt, screen.row_text(24));
+    s.send_keys({"Enter"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(std::string::npos, s.capture_text().find(prompt));
+    EXPECT_NE(std::string::npos, s.capture_text().find("line 60"));
+    expect_restored(s);
+}
+
+TEST_F(Terminal, EscapeEndsWithCodeZeroAndNoFooter) {
+    term::session s(80, 25, driver({"60", "@02:FOOTER", "/"}));
+    ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+    s.send_keys({"Escape"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    std::string text = s.capture_text();
+    EXPECT_EQ(std::string::npos, text.find("line 24"));
+    EXPECT_EQ(std::string::npos, text.find("FOOTER"));
+    expect_restored(s);
+}
+
+TEST_F(Terminal, ArrowAndFunctionKeysContinueLikeAnyKey) {
+    term::session s(80, 25, driver({"100"}));   // prompts after lines 23, 46, 69 and 92
+    for (const char* key : {"Up", "F1", "PageDown", "a"}) {
+        ASSERT_TRUE(s.wait_for(prompt)) << key << "\n" << s.capture_text();
+        std::string before = s.capture_text();
+        s.send_keys({key});
+        ASSERT_TRUE(s.wait_until([&] { return s.capture_text() != before; })) << key;
+    }
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    EXPECT_NE(std::string::npos, s.capture_text().find("line 100"));
+}
+
+TEST_F(Terminal, KeysTypedAheadAnswerThePromptsInOrder) {
+    // The driver starts only once the keys wait in the terminal's input.
+    std::string marker = home / "typed";
+    term::session s(80, 25, driver({"60"}, "while [ ! -e " + marker + " ]; do sleep 0.02; done; "));
+    s.send_keys({"a", "Escape"});
+    e2e::make_file(marker, 0);
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    std::string text = s.capture_text();
+    EXPECT_NE(std::string::npos, text.find("line 46\n" + prompt)) << text;   // 'a' answered the first
+    EXPECT_EQ(std::string::npos, text.find("line 47"));                      // Escape the second
+    expect_restored(s);
+}
+
+TEST_F(Terminal, CtrlCAtThePromptRestoresTheTerminal) {
+    term::session s(80, 25, driver({"60"}));
+    ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+    EXPECT_EQ("0", s.pane_format("#{wrap_flag}"));   // auto-wrap is off while drawing
+    s.send_keys({"C-c"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(130, code);   // ended by SIGINT
+    expect_restored(s);
+}
+
+TEST_F(Terminal, TerminationSignalRestoresTheTerminal) {
+    term::session s(80, 25, driver({"60"}));
+    ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+    EXPECT_EQ("0", s.pane_format("#{wrap_flag}"));
+    // The pane's shell runs the driver as its child.
+    pid_t shell = std::stoi(s.pane_format("#{pane_pid}"));
+    pid_t child = child_of(shell);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(0, kill(child, SIGTERM));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(143, code);
+    expect_restored(s);
+}
+
+TEST_F(Terminal, NoWrapAtTheRightEdge) {
+    term::session s(80, 25, driver({"-p", "@07:" + repeat("x", 100), "/", "@07:next", "/"}));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    term::screen screen = s.capture();
+    EXPECT_EQ(repeat("x", 80), screen.row_text(1));
+    EXPECT_EQ("next", screen.row_text(2));
+    expect_restored(s);
+}
+
+TEST_F(Terminal, ControlBytesAndEscapesInTextsAreShownNotObeyed) {
+    term::session s(80, 25, driver({"-p", "@07:a\x01" "b\x1b[31mred\x1b]0;title\x07", "/", "@07:\xC2\x9B" "2J!", "/"}));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    term::screen screen = s.capture();
+    // BEL is the console's own control: it sounds and draws nothing.
+    EXPECT_EQ("a\u2401b\u241b[31mred\u241b]0;title", screen.row_text(1));
+    EXPECT_EQ(term::DEFAULT, screen.at(10, 1).fg);
+    EXPECT_EQ("\uFFFD2J!", screen.row_text(2));
+    EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(0));
+}
+
+TEST_F(Terminal, FrameLinesAreBoxCharacters) {
+    term::session s(80, 25, driver({"-p", "#01:CD", "*0E:C4:5", "*0E:B3:300", "/"}));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    term::screen screen = s.capture();
+    EXPECT_EQ(repeat("\u2550", 79), screen.row_text(1));
+    EXPECT_EQ(term::BLUE, screen.at(0, 1).fg);
+    EXPECT_EQ(term::DEFAULT, screen.at(0, 1).bg);
+    EXPECT_EQ(repeat("\u2500", 5) + repeat("\u2502", 44), screen.row_text(2));
+    EXPECT_EQ(term::BRIGHT_YELLOW, screen.at(5, 2).fg);
+}
+
+TEST_F(Terminal, WithoutClearingTheTitleGoesOnTheCursorsRow) {
+    term::session s(80, 25, driver({"-c", "-p", "@02:here", "/"}, "printf 'one\\ntwo\\nthree\\n'; "));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    term::screen screen = s.capture();
+    EXPECT_EQ("one", screen.row_text(0));
+    EXPECT_EQ("three", screen.row_text(2));
+    EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(3));
+    EXPECT_EQ("here", screen.row_text(4));
+    EXPECT_EQ(0, screen.find_row("[exit 0]") - 5);
+}
+
+TEST_F(Terminal, LinesScrollAtTheBottomWithBlankLines) {
+    term::session s(80, 10, driver({"-p", "-c", "@07:first", "/", "30"}, "printf '\\033[10;1H'; "));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    std::string text = s.capture_text();
+    EXPECT_NE(std::string::npos, text.find("line 30\n[exit 0]"));
+    // The shell's two report lines scrolled the screen twice more: rows 1 to 6 hold
+    // lines 25 to 30, and the last row is the blank one the cursor stands on.
+    term::screen screen = s.capture();
+    for (size_t row = 1; row <= 6; ++row) EXPECT_EQ("line " + std::to_string(24 + row), screen.row_text(row));
+    EXPECT_EQ("", screen.row_text(9));
+}
+
+TEST_F(Terminal, PlainPromptOnTheTerminalStaysOnItsOwnLine) {
+    term::session s(80, 25, driver({"-k", "30"}));
+    ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+    EXPECT_EQ("1", s.pane_format("#{wrap_flag}"));   // plain output never turns wrapping off
+    s.send_keys({"Enter"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    term::screen screen = s.capture();
+    int row = screen.find_row(prompt);
+    ASSERT_GE(row, 0) << s.capture_text();
+    EXPECT_EQ(prompt, screen.row_text(static_cast<size_t>(row)));
+    EXPECT_EQ("line 24", screen.row_text(static_cast<size_t>(row + 1)));
+    EXPECT_EQ(term::DEFAULT, screen.at(0, static_cast<size_t>(row)).fg);
+    expect_restored(s);
+}
+
+TEST_F(Terminal, RedirectedPlainPromptShowsOnTheTerminalWhileWaiting) {
+    std::string file = home / "out.txt";
+    std::vector<std::string> argv = {OUTPUT_DRIVER, "-k", "30"};
+    std::string line = term::command(argv, environment()) + " > " + file;
+    term::session s(80, 25, term::command_then_report(line));
+    ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+    s.send_keys({"x"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(std::string::npos, s.capture_text().find(prompt));   // erased after the key
+    std::string out = e2e::read_file(file);
+    std::string expected = " ZAVL.EXE - Version 1.93\n";
+    for (int i = 1; i <= 23; ++i) expected += "line " + std::to_string(i) + "\n";
+    expected += prompt + "\n";
+    for (int i = 24; i <= 30; ++i) expected += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(expected, out);
+    expect_restored(s);
+}
+
+TEST_F(Terminal, HelpOnATerminalIsPlainTextUnderATitleAtColumn28) {
+    term::session s(80, 60, program({"-?", "-p"}));   // the help screen fits
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    term::screen screen = s.capture();
+    EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(0));
+    EXPECT_EQ(term::DEFAULT, screen.at(30, 0).bg);
+    expect_restored(s);
+}
+
+// NO_COLOR: a monochrome display, so plain text; the screen is still cleared and the
+// title placed. TERM=dumb: no escape sequences at all, the title where the cursor stood.
+TEST_F(Terminal, NoColorAndDumbTerminalsGetPlainText) {
+    struct adapter_case {
+        const char* name;
+        const char* value;
+        const char* title_row;
+    } const cases[] = {
+        {"NO_COLOR", "1", "                             ZAVL.EXE - Version 1.93"},
+        {"TERM", "dumb", "x ZAVL.EXE - Version 1.93"},   // right after the shell's "x"
+    };
+    for (const adapter_case& c : cases) {
+        std::map<std::string, std::string> env = environment();
+        env[c.name] = c.value;
+        std::string line = "printf 'x'; " + term::command({OUTPUT_DRIVER, "-p", "@1E:text", "/"}, env);
+        term::session s(80, 25, term::command_then_report(line));
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        term::screen screen = s.capture();
+        int row = screen.find_row("ZAVL.EXE");
+        ASSERT_GE(row, 0) << c.name;
+        std::string title = screen.row_text(static_cast<size_t>(row));
+        EXPECT_EQ(c.title_row, title) << c.name;
+        EXPECT_EQ("text", screen.row_text(static_cast<size_t>(row + 1))) << c.name;
+        EXPECT_EQ(term::DEFAULT, screen.at(0, static_cast<size_t>(row + 1)).fg) << c.name;
+        EXPECT_EQ(term::DEFAULT, screen.at(0, static_cast<size_t>(row + 1)).bg) << c.name;
+    }
+}
+
+TEST(TerminalRedirected, HelpIsPlainTextWithoutEscapes) {
+    e2e::temp_dir home;
+    e2e::run_options options;
+    options.args = {"-?"};
+    options.env = {{"HOME", home.path()}, {"XDG_CONFIG_HOME", home.path() + "/config"}};
+    options.cwd = home.path();
+    e2e::run_result result = e2e::run(options);
+    EXPECT_EQ(0, result.exit_code);
+    EXPECT_EQ(0u, result.out.rfind(" ZAVL.EXE - Version 1.93\n", 0));
+    EXPECT_EQ(std::string::npos, result.out.find('\x1b'));
+}
+
+TEST(TerminalRedirected, DriverWithoutTerminalNeitherDrawsNorWaits) {
+    e2e::run_options options;
+    options.program = OUTPUT_DRIVER;
+    options.args = {"60"};   // colour asked, but standard output is a file: plain, no waiting
+    e2e::run_result result = e2e::run(options);
+    EXPECT_EQ(0, result.exit_code);
+    EXPECT_EQ(std::string::npos, result.out.find('\x1b'));
+    EXPECT_EQ(0u, result.out.rfind(" ZAVL.EXE - Version 1.93\nline 1\n", 0));
+    EXPECT_NE(std::string::npos, result.out.find("line 23\n" + prompt + "\nline 24\n"));
+    EXPECT_NE(std::string::npos, result.out.find("line 60\n"));
+}
+
+}  // namespace
