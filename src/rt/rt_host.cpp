@@ -229,7 +229,15 @@ void rt_make_parent_folders(const char* path) {
 
 void rt_note_error(int error) { last_error = error; }
 
-const char* rt_getenv(const char* name) { return std::getenv(name); }
+// A variable's value is outside input like an argument: control bytes travel escaped.
+const char* rt_getenv(const char* name) {
+    static std::string value;
+    const char* raw = std::getenv(unescape_name(name).c_str());
+    if (!raw) return nullptr;
+    value.clear();
+    escape_name(raw, value);
+    return value.c_str();
+}
 
 void rt_perror(const char* text) {
     std::string line = unescape_name(text);

@@ -19,13 +19,22 @@ struct list_sums {
     uint32_t   occupied32;
 };
 
-// The space of one entry in whole clusters. The product is 32-bit, as DOS counts it, so
-// a file of 4 GiB or more wraps.
-uint32_t occupied_bytes(file_size_t size) {
+// Adds one entry's space in whole clusters. The product of clusters and cluster size is
+// formed in 32 bits, as DOS counts it, so a file of 4,294,967,295 bytes on a drive of
+// 32,768-byte clusters wraps to 0. Host files of 4 GiB and more, which no DOS file can
+// be, add their size rounded up to whole clusters in full.
+void add_occupied(list_sums* sums, file_size_t size) {
     uint32_t unit = cluster_bytes ? cluster_bytes : 1;
     file_size_t clusters = size / unit;
     if (size % unit) ++clusters;
-    return static_cast<uint32_t>(clusters) * unit;
+    uint32_t product = static_cast<uint32_t>(clusters) * unit;
+    sums->occupied32 += product;
+    if (size_high(size) == 0) {
+        wide_add(&sums->occupied, 0, product);
+        return;
+    }
+    file_size_t rounded = clusters * unit;
+    wide_add(&sums->occupied, size_high(rounded), size_low(rounded));
 }
 
 void sum_list(list_sums* sums) {
@@ -34,11 +43,9 @@ void sum_list(list_sums* sums) {
     sums->total32 = 0;
     sums->occupied32 = 0;
     for (const file_entry* e = file_list; e; e = e->next) {
-        uint32_t occupied = occupied_bytes(e->size);
         wide_add(&sums->total, size_high(e->size), size_low(e->size));
-        wide_add(&sums->occupied, 0, occupied);
         sums->total32 += size_low(e->size);
-        sums->occupied32 += occupied;
+        add_occupied(sums, e->size);
     }
 }
 

@@ -305,11 +305,12 @@ TEST_F(Listing, FilesOfFourGigabytesAndMore) {
     e2e::make_file(on_drive("huge.bin"), 4294967295ull, e2e::utc_time(2025, 1, 1, 0, 0, 0));
     e2e::run_result one = run({"-kp1", "T:\\*.*"});
     // 4,294,967,295 bytes are 131,072 clusters, whose 32-bit product with the cluster
-    // size wraps to 0; 5 GiB are 163,840 clusters, 5,368,709,120 modulo 2^32 occupied
+    // size wraps to 0, as on DOS; the 5 GiB file, which DOS cannot hold, occupies its
+    // 163,840 clusters in full
     EXPECT_EQ(listing({frame(DOWN), " 5,368,709,120 a____ Jan 01, 2025 00:00:00 five.bin ",
                        " 4,294,967,295 a____ Jan 01, 2025 00:00:00 huge.bin "},
                       {frame(UP),
-                       "2 files totalling 9,663,676,415 bytes, occupying 1,073,741,824 bytes of "
+                       "2 files totalling 9,663,676,415 bytes, occupying 5,368,709,120 bytes of "
                        "disk space.",
                        disk_line}),
               one.out);

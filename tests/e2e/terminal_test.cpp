@@ -168,6 +168,21 @@ TEST_F(Terminal, ArrowAndFunctionKeysContinueLikeAnyKey) {
     EXPECT_NE(std::string::npos, s.capture_text().find("line 100"));
 }
 
+TEST_F(Terminal, KeysTypedAheadAnswerThePromptsInOrder) {
+    // The driver starts only once the keys wait in the terminal's input.
+    std::string marker = home / "typed";
+    term::session s(80, 25, driver({"60"}, "while [ ! -e " + marker + " ]; do sleep 0.02; done; "));
+    s.send_keys({"a", "Escape"});
+    e2e::make_file(marker, 0);
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    std::string text = s.capture_text();
+    EXPECT_NE(std::string::npos, text.find("line 46\n" + prompt)) << text;   // 'a' answered the first
+    EXPECT_EQ(std::string::npos, text.find("line 47"));                      // Escape the second
+    expect_restored(s);
+}
+
 TEST_F(Terminal, CtrlCAtThePromptRestoresTheTerminal) {
     term::session s(80, 25, driver({"60"}));
     ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
@@ -299,6 +314,35 @@ TEST_F(Terminal, HelpOnATerminalIsPlainTextUnderATitleAtColumn28) {
     EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(0));
     EXPECT_EQ(term::DEFAULT, screen.at(30, 0).bg);
     expect_restored(s);
+}
+
+// NO_COLOR: a monochrome display, so plain text; the screen is still cleared and the
+// title placed. TERM=dumb: no escape sequences at all, the title where the cursor stood.
+TEST_F(Terminal, NoColorAndDumbTerminalsGetPlainText) {
+    struct adapter_case {
+        const char* name;
+        const char* value;
+        const char* title_row;
+    } const cases[] = {
+        {"NO_COLOR", "1", "                             ZAVL.EXE - Version 1.93"},
+        {"TERM", "dumb", "x ZAVL.EXE - Version 1.93"},   // right after the shell's "x"
+    };
+    for (const adapter_case& c : cases) {
+        std::map<std::string, std::string> env = environment();
+        env[c.name] = c.value;
+        std::string line = "printf 'x'; " + term::command({OUTPUT_DRIVER, "-p", "@1E:text", "/"}, env);
+        term::session s(80, 25, term::command_then_report(line));
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        term::screen screen = s.capture();
+        int row = screen.find_row("ZAVL.EXE");
+        ASSERT_GE(row, 0) << c.name;
+        std::string title = screen.row_text(static_cast<size_t>(row));
+        EXPECT_EQ(c.title_row, title) << c.name;
+        EXPECT_EQ("text", screen.row_text(static_cast<size_t>(row + 1))) << c.name;
+        EXPECT_EQ(term::DEFAULT, screen.at(0, static_cast<size_t>(row + 1)).fg) << c.name;
+        EXPECT_EQ(term::DEFAULT, screen.at(0, static_cast<size_t>(row + 1)).bg) << c.name;
+    }
 }
 
 TEST(TerminalRedirected, HelpIsPlainTextWithoutEscapes) {

@@ -161,6 +161,16 @@ TEST_F(Footer, FourGigabyteFileWrapsTheOccupiedSpace) {
               output_lines()[1]);
 }
 
+TEST_F(Footer, HostFilesPastFourGigabytesOccupyTheirClustersInFull) {
+    add_drive('C').sectors_per_cluster = 64;
+    list.add_short("A.IMG", (file_size_t{5} << 30) + 1);   // 163,841 clusters
+    list.add_short("B.DAT", 4294967295u);                   // wraps to 0, as on DOS
+    list.install();
+    show_footer();
+    EXPECT_EQ("2 files totalling 9,663,676,416 bytes, occupying 5,368,741,888 bytes of disk space.",
+              output_lines()[1]);
+}
+
 TEST_F(Footer, SixtyFourBitSumsPassFourGigabytes) {
     list.add_short("A.DAT", 3000000000u);
     list.add_short("B.DAT", 3000000000u);
