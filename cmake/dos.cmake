@@ -16,7 +16,7 @@ set(ZAVL_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(ZAVL_DOS_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-use-cxa-atexit -nostdlib -fno-pic -fno-asynchronous-unwind-tables
-    -fno-tree-loop-distribute-patterns -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
+    -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
     -I${CMAKE_SOURCE_DIR}/src -DZAVL_DOS -std=c++20 ${ZAVL_WARNINGS})
 
 # The core (every source but the host bindings and main_host) and the DOS bindings.
@@ -59,7 +59,7 @@ set(ZAVL_DOS_ELF ${ZAVL_DOS_DIR}/zavl_dos.elf)
 set(ZAVL_DOS_EXE ${ZAVL_DOS_DIR}/ZAVL.EXE)
 add_custom_command(
   OUTPUT ${ZAVL_DOS_EXE}
-  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
+  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections --gc-sections -nostdlib
           -Map=${ZAVL_DOS_DIR}/zavl_dos.map -o ${ZAVL_DOS_ELF} ${ZAVL_DOS_OBJECTS}
   COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_ELF} ${ZAVL_DOS_EXE}
   DEPENDS ${ZAVL_DOS_OBJECTS} ${ZAVL_DOS_SCRIPT}

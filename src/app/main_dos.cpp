@@ -11,8 +11,7 @@ namespace {
 enum { COMMAND_TAIL_CAP = 128 };   // the tail's room in the program segment prefix
 enum : uint16_t { ENVIRONMENT_LIMIT = 0x8000 };
 
-char program_path[PATH_CAP];           // e.g. "C:\UTIL\ZAVL.EXE"
-char command_tail[COMMAND_TAIL_CAP + 1];
+char program_path[PATH_CAP];   // e.g. "C:\UTIL\ZAVL.EXE"
 
 // DOS 3.0 and later put, after the environment's empty last text, a word count and
 // then the fully qualified path the program was loaded from.
@@ -36,20 +35,22 @@ void read_program_path() {
     program_path[n] = 0;
 }
 
-// The tail holds its length at 80h and the text at 81h, ended by a carriage return.
-void read_command_tail() {
-    uint8_t length = far_peek(psp_segment, PSP_TAIL_LENGTH);
-    if (length >= COMMAND_TAIL_CAP) length = COMMAND_TAIL_CAP - 1;
-    far_copy_in(command_tail, psp_segment, PSP_TAIL, length);
-    command_tail[length] = '\r';
-    command_tail[length + 1] = 0;
-}
-
 }  // namespace
 
 const char* startup_program_path(void) { return program_path; }
 
-void startup_parse_command_line(void) { parse_args(command_tail); }
+// The tail holds its length at 80h and the text at 81h, ended by a carriage return.
+// PSP:80h is also DOS's first disk transfer area, but the file services always set
+// their own before a search, so the tail is still intact here.
+void startup_parse_command_line(void) {
+    char tail[COMMAND_TAIL_CAP + 1];
+    uint8_t length = far_peek(psp_segment, PSP_TAIL_LENGTH);
+    if (length >= COMMAND_TAIL_CAP) length = COMMAND_TAIL_CAP - 1;
+    far_copy_in(tail, psp_segment, PSP_TAIL, length);
+    tail[length] = '\r';
+    tail[length + 1] = 0;
+    parse_args(tail);
+}
 
 // From the last backslash on, the program's path becomes "\zavl.ini"; a path without
 // a backslash gives no place beside the program.
@@ -65,6 +66,5 @@ void startup_ini_path(char* path) {
 
 extern "C" int zavl_dos_main(void) {
     read_program_path();
-    read_command_tail();
     run_driver();
 }

@@ -9,7 +9,7 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_BYTES = 0x2000;       /* stack reserved at the top of the data segment */
+STACK_BYTES = 0x0200;       /* stack always kept at the top; rt_alloc keeps more (rt_dos.cpp) */
 __stack_top = 0xFFFC;
 
 SECTIONS
@@ -35,7 +35,7 @@ SECTIONS
 
     .text 0 : AT(32)
     {
-        *(.text.start)
+        KEEP(*(.text.start))
         *(.text .text.*)
         . = ALIGN(16);
     }
