@@ -79,7 +79,8 @@ std::vector<uint8_t> memory_screen_row_attrs(uint8_t row);
 uint8_t memory_screen_columns();
 uint8_t memory_screen_rows();
 
-// The hardware cursor as the engine last left it.
+// The hardware cursor as the engine last left it: while hidden, the position is the one
+// it was last shown at.
 uint8_t memory_screen_cursor_col();
 uint8_t memory_screen_cursor_row();
 bool memory_screen_cursor_visible();
