@@ -56,9 +56,12 @@ void move_to(unsigned col, unsigned row) {
     notice_foreign_output();
     if (known_col == static_cast<int>(col) && known_row == static_cast<int>(row)) return;
     char sequence[24];
+    bool next_row = known_row >= 0 && known_row + 1 == static_cast<int>(row);
     if (known_row == static_cast<int>(row) && col == 0) {
         std::snprintf(sequence, sizeof sequence, "\r");
-    } else if (known_row >= 0 && known_row + 1 == static_cast<int>(row) && col == 0) {
+    } else if (next_row && known_col == static_cast<int>(col)) {
+        std::snprintf(sequence, sizeof sequence, "\x1b[B");
+    } else if (next_row && col == 0) {
         std::snprintf(sequence, sizeof sequence, "\r\x1b[B");
     } else {
         std::snprintf(sequence, sizeof sequence, "\x1b[%u;%uH", row + 1, col + 1);

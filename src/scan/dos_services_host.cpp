@@ -10,6 +10,11 @@
 // freed by lfn_find_close. A short-name search has no close: it keeps its slot in the
 // record's reserved bytes and frees it when it ends; a record used for a new search ends
 // its old one, and when too many are open the oldest is ended.
+//
+// The volume label is found only by the short-name search with the mask 0x08 alone, as an
+// 8.3 name; the long-name search never reports one. The per-drive questions (label, long
+// names, cluster size, space) are answered for the file system holding the directory
+// named by focus_directory when they are about its drive, else for the drive's root.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -76,8 +81,9 @@ struct focus_state {
 
 // The entry of the path looked at last. Qualifying one specification asks about the same
 // path three times in a row (the folder to focus on, the long full path, the look-up), and
-// a shell-expanded list brings thousands of them: the answer is kept for the next few
-// questions about that very path, never longer.
+// a shell-expanded list brings thousands of them: the focus and the full path keep their
+// answer for the look-up that follows, which takes it and ends it. A look-up never keeps
+// one, so two look-ups of a path always ask the host twice.
 struct recent_lookup {
     std::string path;           // host path
     bool        found = false;  // it exists
@@ -86,19 +92,23 @@ struct recent_lookup {
     int         uses_left = 0;
 } recent;
 
-enum { RECENT_USES = 3 };
+enum { RECENT_USES = 2 };
 
-bool entry_at(const std::string& path, host_entry* entry) {
+bool entry_at(const std::string& path, host_entry* entry, bool keep) {
     if (recent.uses_left > 0 && recent.path == path) {
-        --recent.uses_left;
+        recent.uses_left = keep ? recent.uses_left - 1 : 0;
         if (recent.found) *entry = recent.entry;
         errno = recent.error;
         return recent.found;
     }
+    if (!keep) {
+        recent.uses_left = 0;
+        return read_host_entry(AT_FDCWD, path.c_str(), entry);
+    }
     recent.path = path;
     recent.found = read_host_entry(AT_FDCWD, path.c_str(), &recent.entry);
     recent.error = recent.found ? 0 : errno;
-    recent.uses_left = RECENT_USES - 1;
+    recent.uses_left = RECENT_USES;
     if (recent.found) *entry = recent.entry;
     return recent.found;
 }
@@ -186,7 +196,7 @@ std::string joined(const std::string& folder, const std::string& name) {
 // The raw name and entry a direct look-up finds: the name as written, else the one equal
 // regardless of case or by alias.
 bool look_up(search_target& target, std::string* name, host_entry* entry) {
-    if (entry_at(joined(target.folder, target.pattern), entry)) {
+    if (entry_at(joined(target.folder, target.pattern), entry, false)) {
         *name = target.pattern;
         return true;
     }
@@ -228,7 +238,7 @@ std::string alias_in_folder(const std::string& folder, const std::string& name) 
 
 bool is_host_folder(const std::string& path) {
     host_entry entry;
-    if (entry_at(path, &entry) && !entry.is_link) return entry.is_folder;
+    if (entry_at(path, &entry, true) && !entry.is_link) return entry.is_folder;
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -516,7 +526,7 @@ int lfn_full_path(const char* source, char* dest) {
     if (!locate_dos_path(source, &location)) return DOS_INVALID_DRIVE;
     std::string exact = host_text(location, location.parts.size());
     host_entry entry;
-    if (!entry_at(exact, &entry) && (errno == ENOENT || errno == ENOTDIR)) {
+    if (!entry_at(exact, &entry, true) && (errno == ENOENT || errno == ENOTDIR)) {
         std::string folder = location.drive->root;
         for (std::string& part : location.parts) {
             std::string name = find_in_folder(folder, unescape_name(part));

@@ -32,10 +32,10 @@ struct df_figures {
     unsigned long long avail = 0;
 };
 
-// Mount point -> size and available bytes, from df.
+// Mount point -> size and available bytes, from df (every mount, empty ones too).
 std::map<std::string, df_figures> df_table() {
     std::map<std::string, df_figures> table;
-    FILE* pipe = popen("df -B1 --output=size,avail,target 2>/dev/null", "r");
+    FILE* pipe = popen("df -a -B1 --output=size,avail,target 2>/dev/null", "r");
     if (!pipe) return table;
     char line[4096];
     bool header = true;
@@ -167,6 +167,35 @@ TEST(DriveSummaryHost, MappedDriveIsSubstWithItsFolder) {
             ++found;
         }
     }
+    EXPECT_EQ(found, 1) << result.out;
+}
+
+// A bind mount of a subfolder, made in a mount namespace of the run's own so that no
+// other program sees it, is a SUBST drive standing for that folder.
+TEST(DriveSummaryHost, BindMountOfASubfolderIsSubst) {
+    e2e::run_result probe = e2e::run({.args = {"-m", "--propagation", "private", "true"},
+                                      .program = "/usr/bin/unshare"});
+    if (probe.exit_code != 0) GTEST_SKIP() << "no private mount namespace: " << probe.err;
+    e2e::temp_dir dir;
+    e2e::make_dir(dir / "src/sub");
+    e2e::make_dir(dir / "dst");
+    std::string script = "mount --bind '" + (dir / "src/sub") + "' '" + (dir / "dst") +
+                         "' && exec '" + ZAVL_BINARY + "' -ki";
+    e2e::run_result result = e2e::run({.args = {"-m", "--propagation", "private", "sh", "-c", script},
+                                       .program = "/usr/bin/unshare"});
+    if (result.exit_code != 0 && result.out.empty()) GTEST_SKIP() << "no bind mount: " << result.err;
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+
+    std::string dos_folder = "C:" + dir.path() + "/src/sub";
+    for (char& c : dos_folder)
+        if (c == '/') c = '\\';
+    std::string text = "SUBST => " + dos_folder;
+    if (text.size() < 32) text.append(32 - text.size(), ' ');
+    std::string shown = "   " + text + " 5000";
+
+    int found = 0;
+    for (const std::string& line : drive_lines(e2e::lines_of(result.out)))
+        if (line.size() > 3 && line.substr(3) == shown) ++found;
     EXPECT_EQ(found, 1) << result.out;
 }
 

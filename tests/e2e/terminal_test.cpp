@@ -246,6 +246,49 @@ TEST_F(Terminal, TerminationSignalRestoresTheTerminal) {
     expect_restored(s);
 }
 
+// The screen size comes from the terminal's window: 30 rows prompt after 28 lines.
+TEST_F(Terminal, PauseFollowsTheWindowSize) {
+    term::session s(100, 30, driver({"60"}));
+    ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+    term::screen screen = s.capture();
+    EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(0));
+    EXPECT_EQ("line 28", screen.row_text(28));
+    EXPECT_EQ(prompt, screen.row_text(29));
+    s.send_keys({"Escape"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code));
+    EXPECT_EQ(0, code);
+}
+
+// Wide characters take two cells, so what follows them stays in its column.
+TEST_F(Terminal, WideCharactersKeepTheColumns) {
+    term::session s(80, 25, driver({"-p", "@07:\u6F22\u5B57|", "/", "@07:abcd|", "/", "@07:" + repeat("\u6F22", 45), "/"}));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    term::screen screen = s.capture();
+    EXPECT_EQ("|", screen.at(4, 1).ch);
+    EXPECT_EQ("|", screen.at(4, 2).ch);
+    EXPECT_EQ(repeat("\u6F22", 40), screen.row_text(3));   // 40 fill the 80 columns
+}
+
+TEST_F(Terminal, CursorHidesWhileOutsideTheScreen) {
+    term::session s(80, 25, driver({"-p", "@07:in", "?", "@07:" + repeat("x", 78), "?", "/", "@07:back", "?"}));
+    ASSERT_TRUE(s.wait_for("in")) << s.capture_text();
+    ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_x},#{cursor_y}") == "2,1"; }));
+    EXPECT_EQ("1", s.pane_format("#{cursor_flag}"));
+    s.send_keys({"a"});
+    ASSERT_TRUE(s.wait_for(repeat("x", 78))) << s.capture_text();
+    ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_flag}") == "0"; }));
+    s.send_keys({"a"});
+    ASSERT_TRUE(s.wait_for("back")) << s.capture_text();
+    ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_flag}") == "1"; }));
+    EXPECT_EQ("4,2", s.pane_format("#{cursor_x},#{cursor_y}"));
+    s.send_keys({"a"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    expect_restored(s);
+}
+
 TEST_F(Terminal, NoWrapAtTheRightEdge) {
     term::session s(80, 25, driver({"-p", "@07:" + repeat("x", 100), "/", "@07:next", "/"}));
     int code = -1;

@@ -255,6 +255,24 @@ TEST_F(FileServices, DirectLookUpsFindOneNameRegardlessOfCase) {
     EXPECT_EQ(names(short_search("T:\\MIXEDC~1.TXT")), std::vector<std::string>{"MIXEDC~1.TXT"});
 }
 
+TEST_F(FileServices, EveryLookUpSeesTheFolderAsItIsNow) {
+    folder.make_file("brief.txt", "1");
+    char full[PATH_CAP];
+    ASSERT_EQ(lfn_full_path("T:\\brief.txt", full), 0);
+    EXPECT_EQ(names(long_search(full)), std::vector<std::string>{"brief.txt"});
+    EXPECT_EQ(names(long_search(full)), std::vector<std::string>{"brief.txt"});
+    unlink(folder.at("brief.txt").c_str());
+    EXPECT_TRUE(long_search(full).empty());
+    EXPECT_TRUE(short_search(full).empty());
+    folder.make_file("brief.txt", "12");
+    ASSERT_EQ(lfn_full_path("T:\\brief.txt", full), 0);
+    folder.make_file("brief.txt", "123");
+    EXPECT_EQ(long_search(full).size(), 1u);
+    std::vector<found> again = long_search(full);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].size, 3u);
+}
+
 TEST_F(FileServices, LargeSparseFileKeepsItsWholeSize) {
     int fd = open(folder.at("big.bin").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
