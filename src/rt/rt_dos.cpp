@@ -12,6 +12,7 @@ enum : uint16_t {
     HANDLE_STDOUT = 1,
     HANDLE_STDERR = 2,
     OPEN_READ_ONLY = 0x00,   // 21/3D access mode in AL
+    IOCTL_IS_DEVICE = 0x80,  // 21/4400 DX bit 7: a character device
 };
 
 // DOS error codes (21/59 table) that the reports name.
@@ -317,8 +318,19 @@ void put_file_byte(rt_file* file, char c) {
 
 }  // namespace
 
+// A character device (CON, NUL, ...) opens like a file under DOS: it is refused, as it
+// is no text file to read.
 rt_file* rt_open_read(const char* path) {
-    return open_with(static_cast<uint16_t>(DOS_OPEN << 8 | OPEN_READ_ONLY), 0, path, false);
+    rt_file* file = open_with(static_cast<uint16_t>(DOS_OPEN << 8 | OPEN_READ_ONLY), 0, path, false);
+    if (!file) return nullptr;
+    dos_regs regs = dos_regs_for(DOS_IOCTL_INFO);
+    regs.bx = file->handle;
+    if (dos_call(regs) && (regs.dx & IOCTL_IS_DEVICE)) {
+        rt_close(file);
+        last_error = ERRNO_ACCES;
+        return nullptr;
+    }
+    return file;
 }
 
 rt_file* rt_open_create(const char* path) {
