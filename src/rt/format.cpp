@@ -17,16 +17,27 @@ struct conversion {
     unsigned width;     // minimum width in columns
 };
 
+// Bytes still free before the terminator's place.
+size_t room(const out_buffer& out) { return out.used + 1 < out.cap ? out.cap - 1 - out.used : 0; }
+
 void emit(out_buffer& out, char c) {
     if (out.used + 1 < out.cap) out.buf[out.used++] = c;
 }
 
 void emit_bytes(out_buffer& out, const char* s, size_t n) {
-    while (n--) emit(out, *s++);
+    size_t free_bytes = room(out);
+    if (n > free_bytes) n = free_bytes;
+    char* d = out.buf + out.used;
+    out.used += n;
+    while (n--) *d++ = *s++;
 }
 
 void emit_fill(out_buffer& out, char c, size_t n) {
-    while (n--) emit(out, c);
+    size_t free_bytes = room(out);
+    if (n > free_bytes) n = free_bytes;
+    char* d = out.buf + out.used;
+    out.used += n;
+    while (n--) *d++ = c;
 }
 
 void emit_padded(out_buffer& out, const conversion& cv, const char* s, size_t n, size_t columns,
@@ -98,7 +109,9 @@ void emit_unsigned(out_buffer& out, const conversion& cv, va_list& args, unsigne
 void emit_string(out_buffer& out, const conversion& cv, const char* s) {
     if (!s) s = "";
     size_t n = rt_strlen(s);
-    emit_padded(out, cv, s, n, rt_text_columns(s, n), ' ');
+    // Without a width the columns do not matter: nothing is padded.
+    size_t columns = cv.width ? rt_text_columns(s, n) : 0;
+    emit_padded(out, cv, s, n, columns, ' ');
 }
 
 }  // namespace
@@ -108,7 +121,12 @@ int rt_vformat(char* buf, size_t cap, const char* fmt, va_list args) {
     va_list ap;
     va_copy(ap, args);
     for (const char* f = fmt; *f; ++f) {
-        if (*f != '%') { emit(out, *f); continue; }
+        if (*f != '%') {
+            const char* run = f;
+            while (f[1] && f[1] != '%') ++f;
+            emit_bytes(out, run, static_cast<size_t>(f - run) + 1);
+            continue;
+        }
         conversion cv;
         f = read_conversion(f + 1, cv, ap);
         char single[2] = {0, 0};

@@ -59,11 +59,26 @@ void buffer_out(const char* bytes, size_t n) {
     out_used += n;
 }
 
+// The next byte at or after i that out_decoded must look at: an escape, and on a
+// terminal also the first byte of a C1 control character (0xC2 0x80 to 0xC2 0x9F); n
+// when there is none.
+size_t next_special(const char* bytes, size_t i, size_t n) {
+    if (!out_is_terminal) {
+        const void* found = std::memchr(bytes + i, NAME_ESCAPE, n - i);
+        return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : n;
+    }
+    for (; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c == NAME_ESCAPE || c == 0xC2) return i;
+    }
+    return n;
+}
+
 // Escaped name bytes become raw bytes, or visible characters on a terminal.
 void out_decoded(const char* bytes, size_t n) {
     out_total += n;
     size_t start = 0;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = next_special(bytes, 0, n); i < n; i = next_special(bytes, i + 1, n)) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         bool escape = c == NAME_ESCAPE && i + 1 < n;
         bool c1 = out_is_terminal && c == 0xC2 && i + 1 < n &&

@@ -185,10 +185,7 @@ void read_directory(void) {
         else read_short_names(target_specs[i]);
     }
     apply_exclusions();
-    if (file_count > 0) {
-        sort_file_list();
-        if (settings.dir_first) put_directories_first();
-    }
+    if (file_count > 0) order_file_list();
     show_listing();
 }
 

@@ -68,23 +68,35 @@ list_comparator current_comparator = nullptr;   // the comparator of the running
 
 const file_entry* entry(const void* record) { return static_cast<const file_entry*>(record); }
 
-unsigned folded(char c) {
-    unsigned u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') ? u + ('a' - 'A') : u;
-}
+unsigned folded(unsigned c) { return c - 'A' < 26u ? c + ('a' - 'A') : c; }
 
-// Byte order of two texts after folding A-Z to lower case; a prefix is less.
-int compare_folded(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned ca = folded(*a), cb = folded(*b);
+// Byte order of two texts after folding A-Z to lower case; a prefix is less. Equal bytes
+// need no folding, so only a difference is folded, to tell a case difference from a real
+// one.
+inline int compare_folded(const char* a, const char* b) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++p, ++q) {
+        unsigned ca = *p, cb = *q;
+        if (ca == cb) {
+            if (ca == 0) return 0;
+            continue;
+        }
+        ca = folded(ca);
+        cb = folded(cb);
         if (ca != cb) return ca < cb ? -1 : 1;
-        if (ca == 0) return 0;
     }
 }
 
-int compare_bytes(const char* a, const char* b) {
-    int r = rt_strcmp(a, b);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+inline int compare_bytes(const char* a, const char* b) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    while (*p && *p == *q) {
+        ++p;
+        ++q;
+    }
+    if (*p == *q) return 0;
+    return *p < *q ? -1 : 1;
 }
 
 template <typename T>
@@ -121,6 +133,118 @@ list_comparator for_group(list_comparator pass) {
     if (pass == cmp_name) return cmp_long_name;
     if (pass == cmp_name_rev) return cmp_long_name_rev;
     return pass;
+}
+
+// ---- the file list's own sort: one pass for the sort keys and dir_first ----
+
+// The order of a sort setting with dir_first: directories before files, each part by
+// the keys. A stable sort by the keys followed by the stable directories-first walk
+// gives the same order, since both keep ties in list order.
+inline int dirs_before_files(const file_entry* a, const file_entry* b) {
+    bool dir_a = a->is_dir != 0, dir_b = b->is_dir != 0;
+    if (dir_a == dir_b) return 0;
+    return dir_a ? -1 : 1;
+}
+
+// The keys of the common settings, compared in line; any other setting goes through the
+// comparators of its passes.
+struct long_name_then_ext {   // sort 1 forward, long names
+    static int compare(const file_entry* a, const file_entry* b) {
+        int by_name = compare_folded(a->name, b->name);
+        return by_name ? by_name : compare_folded(a->ext, b->ext);
+    }
+};
+
+struct base_then_ext {        // sort 1 forward, short names
+    static int compare(const file_entry* a, const file_entry* b) {
+        int by_base = compare_bytes(a->base, b->base);
+        return by_base ? by_base : compare_folded(a->ext, b->ext);
+    }
+};
+
+struct passes_keys {          // any setting: its primary key, ties by its secondary one
+    static int compare(const file_entry* a, const file_entry* b) {
+        int by_primary = primary_key(a, b);
+        return by_primary || !secondary_key ? by_primary : secondary_key(a, b);
+    }
+};
+
+template <typename Keys, bool DIRS_FIRST>
+inline int order_of(const file_entry* a, const file_entry* b) {
+    if (DIRS_FIRST) {
+        int by_kind = dirs_before_files(a, b);
+        if (by_kind) return by_kind;
+    }
+    return Keys::compare(a, b);
+}
+
+// A sorted run of the file list with its last entry.
+struct entry_run {
+    file_entry* head;
+    file_entry* tail;
+};
+
+// Merges two sorted runs, a's entries first on equal keys. The next entries of both runs
+// are asked for ahead of the comparison: a run's entries lie anywhere in memory once
+// merged, and the comparison would otherwise wait for each one in turn.
+template <typename Keys, bool DIRS_FIRST>
+entry_run merge_entry_runs(entry_run a, entry_run b) {
+    file_entry head;
+    file_entry* tail = &head;
+    file_entry* x = a.head;
+    file_entry* y = b.head;
+    for (;;) {
+        __builtin_prefetch(x->next);
+        __builtin_prefetch(y->next);
+        if (order_of<Keys, DIRS_FIRST>(x, y) > 0) {
+            tail->next = y;
+            tail = y;
+            y = y->next;
+            if (!y) {
+                tail->next = x;
+                return entry_run{head.next, a.tail};
+            }
+        } else {
+            tail->next = x;
+            tail = x;
+            x = x->next;
+            if (!x) {
+                tail->next = y;
+                return entry_run{head.next, b.tail};
+            }
+        }
+    }
+}
+
+// The bottom-up merge of sort_bins, on runs that know their last entry.
+template <typename Keys, bool DIRS_FIRST>
+entry_run sort_entries(file_entry* list) {
+    entry_run bins[SORT_BINS] = {};
+    while (list) {
+        entry_run carry = {list, list};
+        list = list->next;
+        carry.head->next = nullptr;
+        unsigned i = 0;
+        for (; i + 1 < SORT_BINS && bins[i].head; ++i) {
+            carry = merge_entry_runs<Keys, DIRS_FIRST>(bins[i], carry);
+            bins[i] = entry_run{nullptr, nullptr};
+        }
+        bins[i] = bins[i].head ? merge_entry_runs<Keys, DIRS_FIRST>(bins[i], carry) : carry;
+    }
+    entry_run result = {nullptr, nullptr};
+    for (unsigned i = 0; i < SORT_BINS; ++i) {
+        if (!bins[i].head) continue;
+        result = result.head ? merge_entry_runs<Keys, DIRS_FIRST>(bins[i], result) : bins[i];
+    }
+    return result;
+}
+
+template <typename Keys>
+void sort_file_entries() {
+    entry_run sorted = settings.dir_first ? sort_entries<Keys, true>(file_list)
+                                          : sort_entries<Keys, false>(file_list);
+    file_list = sorted.head;
+    file_list_tail = sorted.tail;
 }
 
 }  // namespace
@@ -200,4 +324,22 @@ int cmp_dirs_first(const void* a, const void* b) {
     if (dir_a && !dir_b) return -1;
     if (dir_b && !dir_a) return 1;
     return 0;
+}
+
+void order_file_list(void) {
+    if (!file_list) return;
+    if (settings.sort >= sizeof passes_by_sort / sizeof passes_by_sort[0]) {
+        if (settings.dir_first) put_directories_first();
+        return;
+    }
+    if (settings.sort == 1 && !settings.reverse) {
+        if (long_names_active) sort_file_entries<long_name_then_ext>();
+        else sort_file_entries<base_then_ext>();
+        return;
+    }
+    const sort_passes& passes = passes_by_sort[settings.sort];
+    const list_comparator* order = settings.reverse ? passes.reversed : passes.forward;
+    primary_key = for_group(order[1] ? order[1] : order[0]);
+    secondary_key = order[1] ? for_group(order[0]) : nullptr;
+    sort_file_entries<passes_keys>();
 }

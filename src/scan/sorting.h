@@ -23,6 +23,10 @@ file_entry* merge_runs(file_entry* a, file_entry* b);
 // Sorts file_list by the sort and reverse settings (called when file_count > 0).
 void sort_file_list(void);
 
+// sort_file_list followed, with dir_first, by put_directories_first, as one sort: the
+// same order, and file_list_tail kept. The directory reader's sort.
+void order_file_list(void);
+
 // The pass of merge_sort with cmp_dirs_first, made as one walk: directories first, each
 // part in its order.
 void put_directories_first(void);

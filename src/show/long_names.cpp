@@ -47,7 +47,8 @@ int name_field_width(uint16_t columns, unsigned column_width) {
 }  // namespace
 
 void fit_long_names(uint16_t columns) {
-    unsigned reserved = reserved_width(columns, longest_name());
+    // The one-column cell takes a whole line whatever its name: no walk to measure them.
+    unsigned reserved = reserved_width(columns, columns == 1 ? 0 : longest_name());
     unsigned cells = SCREEN_WIDTH / (reserved + 1);
     if (cells == 0) cells = 1;
     if (cells > columns) cells = columns;
