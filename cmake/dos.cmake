@@ -67,8 +67,36 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zavl_dos ALL DEPENDS ${ZAVL_DOS_EXE})
 
+# PROBE.EXE: the DOS bindings alone (run-time, file services, drive internals), each call
+# reported on standard output, for the DOSBox tests.
+set(probe_source ${CMAKE_SOURCE_DIR}/tests/dos/probe_dos.cpp)
+set(probe_object ${ZAVL_DOS_DIR}/obj/probe_dos.o)
+add_custom_command(
+  OUTPUT ${probe_object}
+  COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -MD -MF ${probe_object}.d -c ${probe_source}
+          -o ${probe_object}
+  DEPENDS ${probe_source}
+  DEPFILE ${probe_object}.d
+  COMMENT "DOS: probe_dos.cpp"
+  VERBATIM)
+set(ZAVL_DOS_PROBE_OBJECTS ${start_object} ${probe_object})
+foreach(stem rt_text.cpp rt_format.cpp rt_rt_dos.cpp rt_dos_call_dos.cpp
+             scan_dos_services_dos.cpp drives_dos_internals_dos.cpp)
+  list(APPEND ZAVL_DOS_PROBE_OBJECTS ${ZAVL_DOS_DIR}/obj/${stem}.o)
+endforeach()
+set(ZAVL_DOS_PROBE ${ZAVL_DOS_DIR}/PROBE.EXE)
+add_custom_command(
+  OUTPUT ${ZAVL_DOS_PROBE}
+  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections --gc-sections
+          -nostdlib -o ${ZAVL_DOS_DIR}/probe_dos.elf ${ZAVL_DOS_PROBE_OBJECTS}
+  COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/probe_dos.elf ${ZAVL_DOS_PROBE}
+  DEPENDS ${ZAVL_DOS_PROBE_OBJECTS} ${ZAVL_DOS_SCRIPT}
+  COMMENT "DOS: linking PROBE.EXE"
+  VERBATIM)
+add_custom_target(zavl_dos_probe ALL DEPENDS ${ZAVL_DOS_PROBE})
+
 # The DOSBox tests: ZAVL.EXE run headless on folders the script makes.
 add_test(NAME dos_dosbox
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/dos/run-dosbox-tests ${ZAVL_DOS_EXE}
-                 ${CMAKE_BINARY_DIR}/zavl)
+                 ${CMAKE_BINARY_DIR}/zavl ${ZAVL_DOS_PROBE})
 set_tests_properties(dos_dosbox PROPERTIES TIMEOUT 300)

@@ -11,12 +11,11 @@ namespace {
 enum { COMMAND_TAIL_CAP = 128 };   // the tail's room in the program segment prefix
 enum : uint16_t { ENVIRONMENT_LIMIT = 0x8000 };
 
-char program_path[PATH_CAP];   // e.g. "C:\UTIL\ZAVL.EXE"
+const char* program_path = "";   // e.g. "C:\\UTIL\\ZAVL.EXE", a heap copy
 
 // DOS 3.0 and later put, after the environment's empty last text, a word count and
 // then the fully qualified path the program was loaded from.
 void read_program_path() {
-    program_path[0] = 0;
     uint16_t segment = far_peek_word(psp_segment, PSP_ENVIRONMENT);
     if (!segment) return;
     uint16_t at = 0;
@@ -26,13 +25,8 @@ void read_program_path() {
     }
     if (at >= ENVIRONMENT_LIMIT) return;
     at = static_cast<uint16_t>(at + 1 + 2);   // the empty text's NUL, the word count
-    size_t n = 0;
-    for (; n + 1 < sizeof program_path; ++n) {
-        char c = static_cast<char>(far_peek(segment, static_cast<uint16_t>(at + n)));
-        if (!c) break;
-        program_path[n] = c;
-    }
-    program_path[n] = 0;
+    char* path = far_text_copy(segment, at, static_cast<uint16_t>(at + PATH_CAP - 1));
+    if (path) program_path = path;
 }
 
 }  // namespace

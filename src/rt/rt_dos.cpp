@@ -12,6 +12,7 @@ enum : uint16_t {
     HANDLE_STDOUT = 1,
     HANDLE_STDERR = 2,
     OPEN_READ_ONLY = 0x00,   // 21/3D access mode in AL
+    IOCTL_IS_DEVICE = 0x80,  // 21/4400 DX bit 7: a character device
 };
 
 // DOS error codes (21/59 table) that the reports name.
@@ -317,8 +318,19 @@ void put_file_byte(rt_file* file, char c) {
 
 }  // namespace
 
+// A character device (CON, NUL, ...) opens like a file under DOS: it is refused, as it
+// is no text file to read.
 rt_file* rt_open_read(const char* path) {
-    return open_with(static_cast<uint16_t>(DOS_OPEN << 8 | OPEN_READ_ONLY), 0, path, false);
+    rt_file* file = open_with(static_cast<uint16_t>(DOS_OPEN << 8 | OPEN_READ_ONLY), 0, path, false);
+    if (!file) return nullptr;
+    dos_regs regs = dos_regs_for(DOS_IOCTL_INFO);
+    regs.bx = file->handle;
+    if (dos_call(regs) && (regs.dx & IOCTL_IS_DEVICE)) {
+        rt_close(file);
+        last_error = ERRNO_ACCES;
+        return nullptr;
+    }
+    return file;
 }
 
 rt_file* rt_open_create(const char* path) {
@@ -375,12 +387,11 @@ void rt_note_error(int error) { last_error = errno_for(static_cast<uint16_t>(err
 
 namespace {
 enum : uint16_t { ENVIRONMENT_LIMIT = 0x8000 };   // DOS keeps the block below 32 KB
-char env_value[256];                              // the value last looked up
-}
+char* env_value = nullptr;   // heap copy of the value last looked up (the data segment
+                             // is the heap's room: no fixed buffer)
 
-const char* rt_getenv(const char* name) {
-    uint16_t segment = far_peek_word(psp_segment, PSP_ENVIRONMENT);
-    if (!segment) return nullptr;
+// Offset of the value of name in the block at segment, or 0 when it is not there.
+uint16_t find_value(uint16_t segment, const char* name) {
     uint16_t at = 0;
     while (at < ENVIRONMENT_LIMIT && far_peek(segment, at)) {
         uint16_t i = 0;
@@ -389,18 +400,22 @@ const char* rt_getenv(const char* name) {
             ++i;
         }
         uint16_t p = static_cast<uint16_t>(at + i);
-        if (!name[i] && far_peek(segment, p) == '=') {
-            size_t n = 0;
-            for (++p; p < ENVIRONMENT_LIMIT && far_peek(segment, p) && n + 1 < sizeof env_value; ++p) {
-                env_value[n++] = static_cast<char>(far_peek(segment, p));
-            }
-            env_value[n] = 0;
-            return env_value;
-        }
+        if (!name[i] && far_peek(segment, p) == '=') return static_cast<uint16_t>(p + 1);
         while (at < ENVIRONMENT_LIMIT && far_peek(segment, at)) ++at;
         ++at;
     }
-    return nullptr;
+    return 0;
+}
+}  // namespace
+
+const char* rt_getenv(const char* name) {
+    uint16_t segment = far_peek_word(psp_segment, PSP_ENVIRONMENT);
+    if (!segment || !*name) return nullptr;
+    uint16_t value = find_value(segment, name);
+    if (!value) return nullptr;
+    rt_free(env_value);
+    env_value = far_text_copy(segment, value, ENVIRONMENT_LIMIT);
+    return env_value;
 }
 
 // ---------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ enum : uint16_t {
     VOLUME_HAS_LFN = 0x4000,     // 71A0 BX bit: long-name functions supported
     DRIVE_INVALID = 0xFFFF,      // 36 AX for an invalid drive
     CURRENT_DIR_CAP = 64,        // 47 buffer
+    LFN_PATH_BYTES = 261,        // 7160 result buffer
+    DOS_ERROR_PATH_TOO_LONG = 0x03,   // reported as "path not found"
 };
 
 
@@ -161,11 +163,14 @@ void lfn_find_close(uint16_t handle) {
 }
 
 int lfn_full_path(const char* source, char* dest) {
+    char result[LFN_PATH_BYTES];   // DOS may write 261 bytes; dest holds PATH_CAP
     dos_regs regs = dos_regs_for(DOS_LFN_FULL_PATH);
     regs.cx = LFN_FULL_PATH_LONG;
     regs.si = near_offset(source);
-    regs.di = near_offset(dest);
+    regs.di = near_offset(result);
     if (!lfn_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
+    result[LFN_PATH_BYTES - 1] = 0;
+    if (rt_strlcpy(dest, result, PATH_CAP) >= PATH_CAP) return DOS_ERROR_PATH_TOO_LONG;
     return 0;
 }
 

@@ -10,6 +10,11 @@
 // freed by lfn_find_close. A short-name search has no close: it keeps its slot in the
 // record's reserved bytes and frees it when it ends; a record used for a new search ends
 // its old one, and when too many are open the oldest is ended.
+//
+// The volume label is found only by the short-name search with the mask 0x08 alone, as an
+// 8.3 name; the long-name search never reports one. The per-drive questions (label, long
+// names, cluster size, space) are answered for the file system holding the directory
+// named by focus_directory when they are about its drive, else for the drive's root.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>

@@ -42,9 +42,12 @@ def split_name(name):
     return (base, "." + ext) if dot else (name.lower(), "")
 
 
-def listed(exclude=()):
-    """Directories first, then by name; excluded extensions dropped."""
+def listed(exclude=(), only=None):
+    """Directories first, then by name; excluded extensions dropped; with only, just
+    the files of that extension."""
     kept = [e for e in FIXTURE if e[3] or split_name(e[0])[1] not in exclude]
+    if only is not None:
+        kept = [e for e in kept if not e[3] and split_name(e[0])[1] == only]
     return sorted(kept, key=lambda e: (not e[3], e[0].lower()))
 
 
@@ -89,8 +92,8 @@ def header(directory, label):
     return [TITLE, "*" * 79, "Directory of %-38s " % directory + "Volume label is " + label]
 
 
-def one_column(exclude=()):
-    entries = listed(exclude)
+def one_column(exclude=(), only=None):
+    entries = listed(exclude, only)
     lines = header("D:\\", "FIXTURE") + [junction_line(DOWN, 1, 0)]
     lines += [one_column_cell(e) for e in entries]
     lines += [junction_line(UP, 1, 0)] + footer(entries)
@@ -181,6 +184,7 @@ CASES = {
     "four_columns": four_columns,
     "missing": missing,
     "exclude_bak": lambda: one_column(exclude=(".bak",)),
+    "only_c": lambda: one_column(only=".c"),
     "batch_no_bak": lambda: dos_text([e[0].lower() for e in listed(exclude=(".bak",))]),
     "tree": tree,
     "drive_summary": drive_summary_text,

@@ -271,6 +271,24 @@ TEST_F(Terminal, WideCharactersKeepTheColumns) {
     EXPECT_EQ(repeat("\u6F22", 40), screen.row_text(3));   // 40 fill the 80 columns
 }
 
+TEST_F(Terminal, CursorHidesWhileOutsideTheScreen) {
+    term::session s(80, 25, driver({"-p", "@07:in", "?", "@07:" + repeat("x", 78), "?", "/", "@07:back", "?"}));
+    ASSERT_TRUE(s.wait_for("in")) << s.capture_text();
+    ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_x},#{cursor_y}") == "2,1"; }));
+    EXPECT_EQ("1", s.pane_format("#{cursor_flag}"));
+    s.send_keys({"a"});
+    ASSERT_TRUE(s.wait_for(repeat("x", 78))) << s.capture_text();
+    ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_flag}") == "0"; }));
+    s.send_keys({"a"});
+    ASSERT_TRUE(s.wait_for("back")) << s.capture_text();
+    ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_flag}") == "1"; }));
+    EXPECT_EQ("4,2", s.pane_format("#{cursor_x},#{cursor_y}"));
+    s.send_keys({"a"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    expect_restored(s);
+}
+
 TEST_F(Terminal, NoWrapAtTheRightEdge) {
     term::session s(80, 25, driver({"-p", "@07:" + repeat("x", 100), "/", "@07:next", "/"}));
     int code = -1;
