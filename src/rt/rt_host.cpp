@@ -240,9 +240,11 @@ const char* rt_getenv(const char* name) {
 }
 
 void rt_perror(const char* text) {
+    int error = last_error ? last_error : errno;
+    rt_out_flush();   // what was written before the report stays before it
     std::string line = unescape_name(text);
     line += ": ";
-    line += std::strerror(last_error ? last_error : errno);
+    line += std::strerror(error);
     line += "\n";
     if (err_sink) err_sink(line.data(), line.size());
     else (void)!write(2, line.data(), line.size());
