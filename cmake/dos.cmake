@@ -16,7 +16,7 @@ set(ZAVL_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(ZAVL_DOS_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-use-cxa-atexit -nostdlib -fno-pic -fno-asynchronous-unwind-tables
-    -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
+    -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections -malign-data=abi -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
     -I${CMAKE_SOURCE_DIR}/src -DZAVL_DOS -std=c++20 ${ZAVL_WARNINGS})
 
 # The core (every source but the host bindings and main_host) and the DOS bindings.
@@ -43,10 +43,17 @@ foreach(source ${ZAVL_DOS_SOURCES})
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/src ${source})
   string(REPLACE "/" "_" stem ${relative})
   set(object ${ZAVL_DOS_DIR}/obj/${stem}.o)
+  # Texts whose room the heap takes over after start-up (zavl_dos.ld) must not be
+  # shared with other files through constant merging.
+  set(own_texts)
+  if(stem STREQUAL "app_screens.cpp" OR stem STREQUAL "config_config_writer.cpp")
+    set(own_texts -fno-merge-constants)
+  endif()
   add_custom_command(
     OUTPUT ${object}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZAVL_DOS_DIR}/obj
-    COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -MD -MF ${object}.d -c ${source} -o ${object}
+    COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} ${own_texts} -MD -MF ${object}.d -c ${source}
+            -o ${object}
     DEPENDS ${source}
     DEPFILE ${object}.d
     COMMENT "DOS: ${relative}"

@@ -159,9 +159,10 @@ void* rt_alloc(size_t bytes) {
     return hand_out(block, block_size(block));
 }
 
-void rt_free(void* pointer) {
-    if (!pointer) return;
-    uint16_t block = take_back(pointer);
+namespace {
+
+// Puts a block (its size in the free form's word) on the free list.
+void give_block(uint16_t block) {
     uint16_t before = 0, prev = 0, next = free_head;   // before -> prev -> next in the list
     while (next && next < block) {
         before = prev;
@@ -187,6 +188,21 @@ void rt_free(void* pointer) {
         if (prev) next_free(prev) = 0;
         else free_head = 0;
     }
+}
+
+}  // namespace
+
+void rt_free(void* pointer) {
+    if (!pointer) return;
+    give_block(take_back(pointer));
+}
+
+void heap_donate(const void* start, const void* end) {
+    uint16_t from = near_offset(start), to = near_offset(end);
+    if (to <= from || to - from < BLOCK_MIN) return;
+    if (!heap_top) heap_top = near_offset(__heap_start);
+    word_at(from) = static_cast<uint16_t>(to - from);
+    give_block(from);
 }
 
 // ---------------------------------------------------------------------------------
