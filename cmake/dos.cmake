@@ -16,7 +16,7 @@ set(ZAVL_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(ZAVL_DOS_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-use-cxa-atexit -nostdlib -fno-pic -fno-asynchronous-unwind-tables
-    -fno-tree-loop-distribute-patterns -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
+    -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections -malign-data=abi -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
     -I${CMAKE_SOURCE_DIR}/src -DZAVL_DOS -std=c++20 ${ZAVL_WARNINGS})
 
 # The core (every source but the host bindings and main_host) and the DOS bindings.
@@ -43,10 +43,17 @@ foreach(source ${ZAVL_DOS_SOURCES})
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/src ${source})
   string(REPLACE "/" "_" stem ${relative})
   set(object ${ZAVL_DOS_DIR}/obj/${stem}.o)
+  # Texts whose room the heap takes over after start-up (zavl_dos.ld) must not be
+  # shared with other files through constant merging.
+  set(own_texts)
+  if(stem STREQUAL "app_screens.cpp" OR stem STREQUAL "config_config_writer.cpp")
+    set(own_texts -fno-merge-constants)
+  endif()
   add_custom_command(
     OUTPUT ${object}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZAVL_DOS_DIR}/obj
-    COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -MD -MF ${object}.d -c ${source} -o ${object}
+    COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} ${own_texts} -MD -MF ${object}.d -c ${source}
+            -o ${object}
     DEPENDS ${source}
     DEPFILE ${object}.d
     COMMENT "DOS: ${relative}"
@@ -59,7 +66,7 @@ set(ZAVL_DOS_ELF ${ZAVL_DOS_DIR}/zavl_dos.elf)
 set(ZAVL_DOS_EXE ${ZAVL_DOS_DIR}/ZAVL.EXE)
 add_custom_command(
   OUTPUT ${ZAVL_DOS_EXE}
-  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
+  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections --gc-sections -nostdlib
           -Map=${ZAVL_DOS_DIR}/zavl_dos.map -o ${ZAVL_DOS_ELF} ${ZAVL_DOS_OBJECTS}
   COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_ELF} ${ZAVL_DOS_EXE}
   DEPENDS ${ZAVL_DOS_OBJECTS} ${ZAVL_DOS_SCRIPT}
@@ -67,10 +74,38 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zavl_dos ALL DEPENDS ${ZAVL_DOS_EXE})
 
+# PROBE.EXE: the DOS bindings alone (run-time, file services, drive internals), each call
+# reported on standard output, for the DOSBox tests.
+set(probe_source ${CMAKE_SOURCE_DIR}/tests/dos/probe_dos.cpp)
+set(probe_object ${ZAVL_DOS_DIR}/obj/probe_dos.o)
+add_custom_command(
+  OUTPUT ${probe_object}
+  COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -MD -MF ${probe_object}.d -c ${probe_source}
+          -o ${probe_object}
+  DEPENDS ${probe_source}
+  DEPFILE ${probe_object}.d
+  COMMENT "DOS: probe_dos.cpp"
+  VERBATIM)
+set(ZAVL_DOS_PROBE_OBJECTS ${start_object} ${probe_object})
+foreach(stem rt_text.cpp rt_format.cpp rt_rt_dos.cpp rt_dos_call_dos.cpp
+             scan_dos_services_dos.cpp drives_dos_internals_dos.cpp)
+  list(APPEND ZAVL_DOS_PROBE_OBJECTS ${ZAVL_DOS_DIR}/obj/${stem}.o)
+endforeach()
+set(ZAVL_DOS_PROBE ${ZAVL_DOS_DIR}/PROBE.EXE)
+add_custom_command(
+  OUTPUT ${ZAVL_DOS_PROBE}
+  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections --gc-sections
+          -nostdlib -o ${ZAVL_DOS_DIR}/probe_dos.elf ${ZAVL_DOS_PROBE_OBJECTS}
+  COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/probe_dos.elf ${ZAVL_DOS_PROBE}
+  DEPENDS ${ZAVL_DOS_PROBE_OBJECTS} ${ZAVL_DOS_SCRIPT}
+  COMMENT "DOS: linking PROBE.EXE"
+  VERBATIM)
+add_custom_target(zavl_dos_probe ALL DEPENDS ${ZAVL_DOS_PROBE})
+
 # The DOSBox tests: ZAVL.EXE run headless on folders the script makes.
 add_test(NAME dos_dosbox
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/dos/run-dosbox-tests ${ZAVL_DOS_EXE}
-                 ${CMAKE_BINARY_DIR}/zavl)
+                 ${CMAKE_BINARY_DIR}/zavl ${ZAVL_DOS_PROBE})
 set_tests_properties(dos_dosbox PROPERTIES TIMEOUT 300)
 
 # The screen-dump tool of the DOSBox video tests (tests/dos/scrdump_dos.cpp): the

@@ -35,14 +35,12 @@ uint16_t rows_for_adapter(int8_t adapter) {
     }
 }
 
+// 43 rows on an EGA, 50 on a VGA. A display that cannot switch (a terminal whose size is
+// the user's) keeps the rows it has: pausing after 49 lines on a 25-line screen would
+// scroll the first lines away unread.
 void keep_many_rows(int8_t adapter) {
-    if (adapter == ADAPTER_EGA) {
-        console_set_rows(80, 43);
-        screen_rows = 43;
-    } else if (adapter == ADAPTER_VGA) {
-        console_set_rows(80, 50);
-        screen_rows = 50;
-    }
+    uint8_t rows = adapter == ADAPTER_EGA ? 43 : adapter == ADAPTER_VGA ? 50 : 0;
+    if (rows && console_set_rows(80, rows) == 0) screen_rows = rows;
 }
 
 void set_column_count() {

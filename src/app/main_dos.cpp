@@ -2,22 +2,25 @@
 // command tail at PSP:81h, and the configuration file beside the program.
 #include "app/args.h"
 #include "app/driver.h"
+#include "app/settings.h"
 #include "app/startup.h"
 #include "rt/dos_call.h"
 #include "rt/rt.h"
+
+// Texts of single start-up steps (zavl_dos.ld).
+extern "C" const char __config_texts_start[], __config_texts_end[];
+extern "C" const char __screen_texts_start[], __screen_texts_end[];
 
 namespace {
 
 enum { COMMAND_TAIL_CAP = 128 };   // the tail's room in the program segment prefix
 enum : uint16_t { ENVIRONMENT_LIMIT = 0x8000 };
 
-char program_path[PATH_CAP];           // e.g. "C:\UTIL\ZAVL.EXE"
-char command_tail[COMMAND_TAIL_CAP + 1];
+const char* program_path = "";   // e.g. "C:\\UTIL\\ZAVL.EXE", a heap copy
 
 // DOS 3.0 and later put, after the environment's empty last text, a word count and
 // then the fully qualified path the program was loaded from.
 void read_program_path() {
-    program_path[0] = 0;
     uint16_t segment = far_peek_word(psp_segment, PSP_ENVIRONMENT);
     if (!segment) return;
     uint16_t at = 0;
@@ -27,29 +30,37 @@ void read_program_path() {
     }
     if (at >= ENVIRONMENT_LIMIT) return;
     at = static_cast<uint16_t>(at + 1 + 2);   // the empty text's NUL, the word count
-    size_t n = 0;
-    for (; n + 1 < sizeof program_path; ++n) {
-        char c = static_cast<char>(far_peek(segment, static_cast<uint16_t>(at + n)));
-        if (!c) break;
-        program_path[n] = c;
-    }
-    program_path[n] = 0;
+    char* path = far_text_copy(segment, at, static_cast<uint16_t>(at + PATH_CAP - 1));
+    if (path) program_path = path;
 }
 
-// The tail holds its length at 80h and the text at 81h, ended by a carriage return.
-void read_command_tail() {
-    uint8_t length = far_peek(psp_segment, PSP_TAIL_LENGTH);
-    if (length >= COMMAND_TAIL_CAP) length = COMMAND_TAIL_CAP - 1;
-    far_copy_in(command_tail, psp_segment, PSP_TAIL, length);
-    command_tail[length] = '\r';
-    command_tail[length + 1] = 0;
+// Every source of settings has been read: the default configuration file's texts are
+// past use, and the screens' texts unless a screen was asked for. Their room serves the
+// heap, which a listing of 1,000 entries needs whole.
+void give_texts_to_heap() {
+    heap_donate(__config_texts_start, __config_texts_end);
+    if (!settings.help_screen && !settings.info_screen) {
+        heap_donate(__screen_texts_start, __screen_texts_end);
+    }
 }
 
 }  // namespace
 
 const char* startup_program_path(void) { return program_path; }
 
-void startup_parse_command_line(void) { parse_args(command_tail); }
+// The tail holds its length at 80h and the text at 81h, ended by a carriage return.
+// PSP:80h is also DOS's first disk transfer area, but the file services always set
+// their own before a search, so the tail is still intact here.
+void startup_parse_command_line(void) {
+    char tail[COMMAND_TAIL_CAP + 1];
+    uint8_t length = far_peek(psp_segment, PSP_TAIL_LENGTH);
+    if (length >= COMMAND_TAIL_CAP) length = COMMAND_TAIL_CAP - 1;
+    far_copy_in(tail, psp_segment, PSP_TAIL, length);
+    tail[length] = '\r';
+    tail[length + 1] = 0;
+    parse_args(tail);
+    give_texts_to_heap();
+}
 
 // From the last backslash on, the program's path becomes "\zavl.ini"; a path without
 // a backslash gives no place beside the program.
@@ -65,6 +76,5 @@ void startup_ini_path(char* path) {
 
 extern "C" int zavl_dos_main(void) {
     read_program_path();
-    read_command_tail();
     run_driver();
 }

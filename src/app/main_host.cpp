@@ -41,7 +41,8 @@ void startup_ini_path(char* path) {
         folder = std::string(home) + "/.config";
     }
     std::string file = folder + "/zavl/zavl.ini";
-    escape_name(file.c_str(), path, PATH_CAP);
+    // A path that does not fit is no path: never a cut one that names another file.
+    if (!escape_name(file.c_str(), path, PATH_CAP)) path[0] = 0;
 }
 
 int main(int argc, char** argv) {

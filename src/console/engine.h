@@ -7,7 +7,7 @@
 // the writer, which one binding provides at link time:
 //   - console/terminal_host.cpp: the host terminal, through escape sequences;
 //   - tests/support/memory_screen.cpp: an in-memory screen for the unit tests;
-//   - the DOS build's video writers (video memory or the video BIOS).
+//   - console/writer_dos.cpp: the DOS build's screen (video memory or the video BIOS).
 // The engine never asks the writer for a cell outside the area, so a writer needs no
 // clipping of its own. Positions are columns and rows from the screen's top left cell.
 #pragma once

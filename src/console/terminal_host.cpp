@@ -56,9 +56,12 @@ void move_to(unsigned col, unsigned row) {
     notice_foreign_output();
     if (known_col == static_cast<int>(col) && known_row == static_cast<int>(row)) return;
     char sequence[24];
+    bool next_row = known_row >= 0 && known_row + 1 == static_cast<int>(row);
     if (known_row == static_cast<int>(row) && col == 0) {
         std::snprintf(sequence, sizeof sequence, "\r");
-    } else if (known_row >= 0 && known_row + 1 == static_cast<int>(row) && col == 0) {
+    } else if (next_row && known_col == static_cast<int>(col)) {
+        std::snprintf(sequence, sizeof sequence, "\x1b[B");
+    } else if (next_row && col == 0) {
         std::snprintf(sequence, sizeof sequence, "\r\x1b[B");
     } else {
         std::snprintf(sequence, sizeof sequence, "\x1b[%u;%uH", row + 1, col + 1);
@@ -111,7 +114,7 @@ void finish_terminal() {
         terminal_note_wrap_off(false);
     }
     rt_out_flush();
-    terminal_leave_raw();
+    terminal_restore_input();
 }
 
 void read_window_size() {
@@ -130,9 +133,10 @@ bool dumb_terminal() {
 }  // namespace
 
 void writer_start(screen_start* start, bool first) {
-    drawing = isatty(1) == 1;
+    drawing = isatty(1) == 1 && !dumb_terminal();
     if (first) {
         if (drawing || terminal_key_fd() >= 0) terminal_install_signal_handlers();
+        if (drawing && terminal_key_fd() >= 0) terminal_quiet_input(terminal_key_fd());
         rt_atexit(finish_terminal);
         std::atexit(finish_terminal);   // also when the program ends by another way
     }
@@ -142,7 +146,7 @@ void writer_start(screen_start* start, bool first) {
     start->cursor_col = 0;
     start->cursor_row = 0;
     unsigned col = 0, row = 0;
-    if (drawing && !dumb_terminal() && terminal_query_cursor(&col, &row)) {
+    if (drawing && terminal_query_cursor(&col, &row)) {
         start->cursor_col = static_cast<uint8_t>(col < start->columns ? col : start->columns - 1);
         start->cursor_row = static_cast<uint8_t>(row < start->rows ? row : start->rows - 1);
     } else if (drawing) {

@@ -13,9 +13,13 @@ void terminal_note_cursor_hidden(bool hidden);
 void terminal_note_colours(bool set);
 // Installs the handlers of Ctrl-C, Ctrl-\, termination, hang-up and suspension (once).
 void terminal_install_signal_handlers(void);
-// Raw input on fd (no line editing, no echo; Ctrl-C still interrupts) and back.
+// No echo on fd for the rest of the run, so typed-ahead keys do not land on the drawing.
+void terminal_quiet_input(int fd);
+// Raw input on fd (no line editing, no echo; Ctrl-C still interrupts), and back.
 void terminal_enter_raw(int fd);
 void terminal_leave_raw(void);
+// The input mode as found at start.
+void terminal_restore_input(void);
 
 // ---- keyboard_host.cpp ----
 

@@ -1,5 +1,6 @@
 // The terminal state that the program changes and always puts back: auto-wrap, cursor
-// visibility, colours and raw input. A signal that ends the program (Ctrl-C, Ctrl-\,
+// visibility, colours and the input mode (no echo while the program draws, raw while it
+// reads a key). A signal that ends the program (Ctrl-C, Ctrl-\,
 // SIGTERM, SIGHUP) first restores the terminal with async-signal-safe calls only, then
 // ends the program the way the signal would have; Ctrl-Z restores it for the shell and
 // takes the program's state up again on resumption.
@@ -16,10 +17,17 @@ namespace {
 volatile sig_atomic_t wrap_off = 0;        // auto-wrap is off
 volatile sig_atomic_t cursor_hidden = 0;   // the cursor is hidden
 volatile sig_atomic_t colours_set = 0;     // colours other than the terminal's own are in force
-volatile sig_atomic_t raw_on = 0;          // raw_fd is in raw mode
-int raw_fd = -1;                           // the terminal whose input mode was changed
-termios cooked_mode;                       // its mode before
-termios raw_mode;                          // the mode while keys are read
+enum input_mode : sig_atomic_t {
+    INPUT_AS_FOUND = 0,   // the terminal's own input mode
+    INPUT_QUIET = 1,      // no echo: keys typed ahead do not land on the drawing
+    INPUT_RAW = 2,        // no echo, no line editing: keys one at a time
+};
+volatile sig_atomic_t input_state = INPUT_AS_FOUND;
+bool quiet_run = false;                    // between key reads the input stays quiet
+int input_fd = -1;                         // the terminal whose input mode is changed
+termios found_mode;                        // its mode at start
+termios quiet_mode;
+termios raw_mode;
 bool handlers_installed = false;
 
 const int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
@@ -48,7 +56,11 @@ void restore_now(void) {
     if (wrap_off) append(buffer, &used, "\x1b[?7h");
     if (cursor_hidden) append(buffer, &used, "\x1b[?25h");
     if (used) write_all(buffer, used);
-    if (raw_on) tcsetattr(raw_fd, TCSANOW, &cooked_mode);
+    if (input_state != INPUT_AS_FOUND) tcsetattr(input_fd, TCSANOW, &found_mode);
+}
+
+const termios* mode_of(sig_atomic_t state) {
+    return state == INPUT_RAW ? &raw_mode : state == INPUT_QUIET ? &quiet_mode : &found_mode;
 }
 
 void reapply_now(void) {
@@ -57,7 +69,7 @@ void reapply_now(void) {
     if (wrap_off) append(buffer, &used, "\x1b[?7l");
     if (cursor_hidden) append(buffer, &used, "\x1b[?25l");
     if (used) write_all(buffer, used);
-    if (raw_on) tcsetattr(raw_fd, TCSANOW, &raw_mode);
+    if (input_state != INPUT_AS_FOUND) tcsetattr(input_fd, TCSANOW, mode_of(input_state));
 }
 
 void on_ending_signal(int signal_number) {
@@ -108,19 +120,43 @@ void terminal_install_signal_handlers(void) {
     install(SIGCONT, on_continue);
 }
 
-void terminal_enter_raw(int fd) {
-    if (raw_on) return;
-    if (tcgetattr(fd, &cooked_mode) != 0) return;
-    raw_mode = cooked_mode;
-    raw_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));   // ISIG stays: Ctrl-C interrupts
+namespace {
+
+// Learns fd's input mode the first time; false when fd is no terminal.
+bool take_input(int fd) {
+    if (input_fd >= 0) return input_fd == fd;
+    if (tcgetattr(fd, &found_mode) != 0) return false;
+    quiet_mode = found_mode;
+    quiet_mode.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    raw_mode = quiet_mode;
+    raw_mode.c_lflag &= static_cast<tcflag_t>(~ICANON);   // ISIG stays: Ctrl-C interrupts
     raw_mode.c_cc[VMIN] = 1;
     raw_mode.c_cc[VTIME] = 0;
-    raw_fd = fd;
-    if (tcsetattr(fd, TCSANOW, &raw_mode) == 0) raw_on = 1;
+    input_fd = fd;
+    return true;
 }
 
-void terminal_leave_raw(void) {
-    if (!raw_on) return;
-    tcsetattr(raw_fd, TCSANOW, &cooked_mode);
-    raw_on = 0;
+void set_input(input_mode state) {
+    if (input_fd < 0 || input_state == state) return;
+    input_state = state;   // first, so that a signal arriving meanwhile restores
+    tcsetattr(input_fd, TCSANOW, mode_of(state));
+}
+
+}  // namespace
+
+void terminal_quiet_input(int fd) {
+    if (!take_input(fd)) return;
+    quiet_run = true;
+    set_input(INPUT_QUIET);
+}
+
+void terminal_enter_raw(int fd) {
+    if (take_input(fd)) set_input(INPUT_RAW);
+}
+
+void terminal_leave_raw(void) { set_input(quiet_run ? INPUT_QUIET : INPUT_AS_FOUND); }
+
+void terminal_restore_input(void) {
+    quiet_run = false;
+    set_input(INPUT_AS_FOUND);
 }

@@ -32,7 +32,6 @@ enum {
 };
 
 uint8_t probe_packet[PACKET_BYTES];
-char subst_path[SUBST_PATH_CAP];
 
 void put16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -72,6 +71,7 @@ void cd_drive_list(uint8_t* list) {
 }
 
 int query_subst(uint8_t drive, char* path, size_t cap) {
+    char subst_path[SUBST_PATH_CAP];
     subst_path[0] = 0;
     dos_regs regs = dos_regs_for(DOS_LFN_SUBST);
     regs.bx = static_cast<uint16_t>(SUBST_QUERY << 8 | drive);

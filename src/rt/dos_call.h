@@ -93,3 +93,9 @@ bool dos_call(dos_regs& regs);
 uint8_t far_peek(uint16_t segment, uint16_t offset);
 uint16_t far_peek_word(uint16_t segment, uint16_t offset);
 void far_copy_in(void* dest, uint16_t segment, uint16_t offset, size_t n);
+// A heap copy of the NUL-terminated text at segment:offset, read no further than the
+// offset limit; null when the heap is full.
+char* far_text_copy(uint16_t segment, uint16_t offset, uint16_t limit);
+
+// Gives the bytes from start to end, read-only data no longer needed, to the heap.
+void heap_donate(const void* start, const void* end);

@@ -12,6 +12,7 @@ enum : uint16_t {
     HANDLE_STDOUT = 1,
     HANDLE_STDERR = 2,
     OPEN_READ_ONLY = 0x00,   // 21/3D access mode in AL
+    IOCTL_IS_DEVICE = 0x80,  // 21/4400 DX bit 7: a character device
 };
 
 // DOS error codes (21/59 table) that the reports name.
@@ -40,14 +41,26 @@ enum : int {
 };
 
 // ---------------------------------------------------------------------------------
-// Heap: blocks of the data segment between .bss and the stack. Each block starts with
-// a 16-bit size (the whole block, header included, even); free blocks keep the offset
-// of the next free block after it, in address order, so neighbours merge and a free
-// block at the top gives its room back.
+// Heap: blocks of the data segment between .bss and the stack, without alignment (the
+// processor needs none). A block in use below 256 bytes starts with its size in one
+// byte; a larger one with its 16-bit size and a 0 byte, so the byte before the payload
+// tells the two apart. A free block holds its 16-bit size and the offset of the next
+// free block; the free list runs in address order, so neighbours merge and a free
+// block at the top gives its room back. A listing of 1,000 entries needs every byte.
 
 namespace {
 
-enum : uint16_t { BLOCK_HEADER = 2, BLOCK_MIN = 4 };
+enum : uint16_t {
+    SMALL_HEADER = 1,       // size byte
+    LARGE_HEADER = 3,       // size word, 0 byte
+    SMALL_LIMIT = 255,      // largest block with the one-byte header
+    SMALL_PAYLOAD = 251,    // requests up to this size take the one-byte header
+    BLOCK_MIN = 4,          // room of the free form: size and link
+};
+// Room kept below the stack pointer of an allocation for the calls that follow it and
+// for interrupts (measured: a listing uses 0.7 KB of stack in all, a tree of 30 levels
+// 2.6 KB, about as much while it is drawn as while it is scanned).
+enum : uint16_t { STACK_MARGIN = 0x0400 };
 
 uint16_t heap_top = 0;     // offset of the first byte never handed out (0 before use)
 uint16_t free_head = 0;    // first free block, 0 for none
@@ -59,8 +72,35 @@ uint16_t& word_at(uint16_t offset) {
 uint16_t block_size(uint16_t block) { return word_at(block); }
 uint16_t& next_free(uint16_t block) { return word_at(static_cast<uint16_t>(block + 2)); }
 
-void* payload(uint16_t block) {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(block + BLOCK_HEADER));
+uint8_t& byte_at(uint16_t offset) {
+    return *reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(offset));
+}
+
+// Marks a block of size bytes as in use and returns its payload. A block of a small
+// request that had to take a few more bytes than asked may pass 255 bytes; its payload
+// after the large header is still big enough, as small requests stop at 251 bytes.
+void* hand_out(uint16_t block, uint16_t size) {
+    uint16_t header = SMALL_HEADER;
+    if (size <= SMALL_LIMIT) {
+        byte_at(block) = static_cast<uint8_t>(size);
+    } else {
+        word_at(block) = size;
+        byte_at(static_cast<uint16_t>(block + 2)) = 0;
+        header = LARGE_HEADER;
+    }
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(block + header));
+}
+
+// The block of a payload, its size back in the free form's word.
+uint16_t take_back(const void* pointer) {
+    uint16_t p = near_offset(pointer);
+    uint8_t mark = byte_at(static_cast<uint16_t>(p - 1));
+    if (mark) {
+        uint16_t block = static_cast<uint16_t>(p - SMALL_HEADER);
+        word_at(block) = mark;
+        return block;
+    }
+    return static_cast<uint16_t>(p - LARGE_HEADER);
 }
 
 uint16_t take_free(uint16_t need) {
@@ -75,36 +115,54 @@ uint16_t take_free(uint16_t need) {
             word_at(tail) = rest;
             next_free(tail) = follower;
             follower = tail;
-            word_at(b) = need;
+            size = need;
         }
         if (prev) next_free(prev) = follower;
         else free_head = follower;
+        word_at(b) = size;
         return b;
     }
     return 0;
+}
+
+// The heap grows up to the linker script's limit and never closer than STACK_MARGIN to
+// the lowest stack pointer of any allocating call so far: a recursion that allocated
+// deep down (the tree scan) and then returns may still go as deep again (the tree
+// display) while the heap is full.
+uint16_t lowest_limit = 0xFFFF;
+
+uint16_t heap_limit() {
+    uint16_t sp;
+    __asm__("movw %%sp, %0" : "=r"(sp));
+    uint16_t below_stack = static_cast<uint16_t>(sp - STACK_MARGIN);
+    if (below_stack < lowest_limit) lowest_limit = below_stack;
+    uint16_t limit = near_offset(__heap_end);
+    return lowest_limit < limit ? lowest_limit : limit;
 }
 
 }  // namespace
 
 void* rt_alloc(size_t bytes) {
     if (!heap_top) heap_top = near_offset(__heap_start);
-    uint16_t limit = near_offset(__heap_end);
+    uint16_t limit = heap_limit();
     if (bytes > 0xF000u) return nullptr;
-    uint16_t need = static_cast<uint16_t>((bytes + BLOCK_HEADER + 1) & ~1u);
+    uint16_t header = bytes <= SMALL_PAYLOAD ? SMALL_HEADER : LARGE_HEADER;
+    uint16_t need = static_cast<uint16_t>(bytes + header);
     if (need < BLOCK_MIN) need = BLOCK_MIN;
     uint16_t block = take_free(need);
     if (!block) {
-        if (need > limit - heap_top) return nullptr;
+        if (heap_top > limit || need > limit - heap_top) return nullptr;
         block = heap_top;
         word_at(block) = need;
         heap_top = static_cast<uint16_t>(heap_top + need);
     }
-    return payload(block);
+    return hand_out(block, block_size(block));
 }
 
-void rt_free(void* pointer) {
-    if (!pointer) return;
-    uint16_t block = static_cast<uint16_t>(near_offset(pointer) - BLOCK_HEADER);
+namespace {
+
+// Puts a block (its size in the free form's word) on the free list.
+void give_block(uint16_t block) {
     uint16_t before = 0, prev = 0, next = free_head;   // before -> prev -> next in the list
     while (next && next < block) {
         before = prev;
@@ -130,6 +188,21 @@ void rt_free(void* pointer) {
         if (prev) next_free(prev) = 0;
         else free_head = 0;
     }
+}
+
+}  // namespace
+
+void rt_free(void* pointer) {
+    if (!pointer) return;
+    give_block(take_back(pointer));
+}
+
+void heap_donate(const void* start, const void* end) {
+    uint16_t from = near_offset(start), to = near_offset(end);
+    if (to <= from || to - from < BLOCK_MIN) return;
+    if (!heap_top) heap_top = near_offset(__heap_start);
+    word_at(from) = static_cast<uint16_t>(to - from);
+    give_block(from);
 }
 
 // ---------------------------------------------------------------------------------
@@ -261,8 +334,19 @@ void put_file_byte(rt_file* file, char c) {
 
 }  // namespace
 
+// A character device (CON, NUL, ...) opens like a file under DOS: it is refused, as it
+// is no text file to read.
 rt_file* rt_open_read(const char* path) {
-    return open_with(static_cast<uint16_t>(DOS_OPEN << 8 | OPEN_READ_ONLY), 0, path, false);
+    rt_file* file = open_with(static_cast<uint16_t>(DOS_OPEN << 8 | OPEN_READ_ONLY), 0, path, false);
+    if (!file) return nullptr;
+    dos_regs regs = dos_regs_for(DOS_IOCTL_INFO);
+    regs.bx = file->handle;
+    if (dos_call(regs) && (regs.dx & IOCTL_IS_DEVICE)) {
+        rt_close(file);
+        last_error = ERRNO_ACCES;
+        return nullptr;
+    }
+    return file;
 }
 
 rt_file* rt_open_create(const char* path) {
@@ -319,12 +403,11 @@ void rt_note_error(int error) { last_error = errno_for(static_cast<uint16_t>(err
 
 namespace {
 enum : uint16_t { ENVIRONMENT_LIMIT = 0x8000 };   // DOS keeps the block below 32 KB
-char env_value[256];                              // the value last looked up
-}
+char* env_value = nullptr;   // heap copy of the value last looked up (the data segment
+                             // is the heap's room: no fixed buffer)
 
-const char* rt_getenv(const char* name) {
-    uint16_t segment = far_peek_word(psp_segment, PSP_ENVIRONMENT);
-    if (!segment) return nullptr;
+// Offset of the value of name in the block at segment, or 0 when it is not there.
+uint16_t find_value(uint16_t segment, const char* name) {
     uint16_t at = 0;
     while (at < ENVIRONMENT_LIMIT && far_peek(segment, at)) {
         uint16_t i = 0;
@@ -333,25 +416,29 @@ const char* rt_getenv(const char* name) {
             ++i;
         }
         uint16_t p = static_cast<uint16_t>(at + i);
-        if (!name[i] && far_peek(segment, p) == '=') {
-            size_t n = 0;
-            for (++p; p < ENVIRONMENT_LIMIT && far_peek(segment, p) && n + 1 < sizeof env_value; ++p) {
-                env_value[n++] = static_cast<char>(far_peek(segment, p));
-            }
-            env_value[n] = 0;
-            return env_value;
-        }
+        if (!name[i] && far_peek(segment, p) == '=') return static_cast<uint16_t>(p + 1);
         while (at < ENVIRONMENT_LIMIT && far_peek(segment, at)) ++at;
         ++at;
     }
-    return nullptr;
+    return 0;
+}
+}  // namespace
+
+const char* rt_getenv(const char* name) {
+    uint16_t segment = far_peek_word(psp_segment, PSP_ENVIRONMENT);
+    if (!segment || !*name) return nullptr;
+    uint16_t value = find_value(segment, name);
+    if (!value) return nullptr;
+    rt_free(env_value);
+    env_value = far_text_copy(segment, value, ENVIRONMENT_LIMIT);
+    return env_value;
 }
 
 // ---------------------------------------------------------------------------------
 // Standard output (handle 1), buffered, in text mode: LF goes out as CR LF.
 
 namespace {
-enum { OUT_BUFFER_BYTES = 256 };
+enum { OUT_BUFFER_BYTES = 128 };
 char out_buffer[OUT_BUFFER_BYTES];
 uint16_t out_used = 0;
 

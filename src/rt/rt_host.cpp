@@ -229,12 +229,22 @@ void rt_make_parent_folders(const char* path) {
 
 void rt_note_error(int error) { last_error = error; }
 
-const char* rt_getenv(const char* name) { return std::getenv(name); }
+// A variable's value is outside input like an argument: control bytes travel escaped.
+const char* rt_getenv(const char* name) {
+    static std::string value;
+    const char* raw = std::getenv(unescape_name(name).c_str());
+    if (!raw) return nullptr;
+    value.clear();
+    escape_name(raw, value);
+    return value.c_str();
+}
 
 void rt_perror(const char* text) {
+    int error = last_error ? last_error : errno;
+    rt_out_flush();   // what was written before the report stays before it
     std::string line = unescape_name(text);
     line += ": ";
-    line += std::strerror(last_error ? last_error : errno);
+    line += std::strerror(error);
     line += "\n";
     if (err_sink) err_sink(line.data(), line.size());
     else (void)!write(2, line.data(), line.size());

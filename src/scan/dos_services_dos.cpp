@@ -50,11 +50,10 @@ enum : uint16_t {
     VOLUME_HAS_LFN = 0x4000,     // 71A0 BX bit: long-name functions supported
     DRIVE_INVALID = 0xFFFF,      // 36 AX for an invalid drive
     CURRENT_DIR_CAP = 64,        // 47 buffer
+    LFN_PATH_BYTES = 261,        // 7160 result buffer
+    DOS_ERROR_PATH_TOO_LONG = 0x03,   // reported as "path not found"
 };
 
-uint8_t dta[DTA_BYTES];
-uint8_t lfn_raw[LFN_BYTES];
-uint8_t ext_raw[EXT_BYTES];
 
 uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t get32(const uint8_t* p) {
@@ -67,25 +66,28 @@ void set_dta(void* area) {
     dos_call(regs);
 }
 
-void record_from_dta(find_record* record) {
+void record_from_dta(const uint8_t* dta, find_record* record) {
     rt_memcpy(record->reserved, dta + DTA_STATE, FIND_STATE_BYTES);
     record->attr = dta[DTA_ATTR];
     record->time = get16(dta + DTA_TIME);
     record->date = get16(dta + DTA_DATE);
-    record->size = get32(dta + DTA_SIZE);
+    // DOS reports 0 for a directory; an emulator's folder mount may pass the host's
+    // own figure, which is no size.
+    record->size = (record->attr & ATTR_DIRECTORY) ? 0 : get32(dta + DTA_SIZE);
     rt_memcpy(record->name, dta + DTA_NAME, SHORT_NAME_CAP);
     record->name[SHORT_NAME_CAP - 1] = 0;
 }
 
 dos_stamp stamp_at(const uint8_t* p) { return dos_stamp{get16(p), get16(p + 2)}; }
 
-void data_from_lfn(lfn_find_data* data) {
+void data_from_lfn(const uint8_t* lfn_raw, lfn_find_data* data) {
     data->attributes = get32(lfn_raw + LFN_ATTRIBUTES);
     data->creation = stamp_at(lfn_raw + LFN_CREATION);
     data->last_access = stamp_at(lfn_raw + LFN_LAST_ACCESS);
     data->last_write = stamp_at(lfn_raw + LFN_LAST_WRITE);
-    data->size_high = get32(lfn_raw + LFN_SIZE_HIGH);
-    data->size_low = get32(lfn_raw + LFN_SIZE_LOW);
+    bool directory = (data->attributes & ATTR_DIRECTORY) != 0;   // size 0, as above
+    data->size_high = directory ? 0 : get32(lfn_raw + LFN_SIZE_HIGH);
+    data->size_low = directory ? 0 : get32(lfn_raw + LFN_SIZE_LOW);
     rt_strlcpy(data->name, reinterpret_cast<const char*>(lfn_raw + LFN_NAME), LONG_NAME_CAP);
 }
 
@@ -108,25 +110,28 @@ uint16_t dos_version(void) {
 }
 
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
+    uint8_t dta[DTA_BYTES];
     set_dta(dta);
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_FIND_FIRST << 8));
     regs.cx = mask;
     regs.dx = near_offset(path);
     if (!dos_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
-    record_from_dta(record);
+    record_from_dta(dta, record);
     return 0;
 }
 
 int short_find_next(find_record* record) {
+    uint8_t dta[DTA_BYTES];
     rt_memcpy(dta + DTA_STATE, record->reserved, FIND_STATE_BYTES);
     set_dta(dta);
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_FIND_NEXT << 8));
     if (!dos_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
-    record_from_dta(record);
+    record_from_dta(dta, record);
     return 0;
 }
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
+    uint8_t lfn_raw[LFN_BYTES];
     dos_regs regs = dos_regs_for(DOS_LFN_FIND_FIRST);
     regs.cx = static_cast<uint16_t>(required << 8 | allowed);
     regs.si = LFN_DOS_STAMPS;
@@ -136,17 +141,18 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
         rt_note_error(regs.ax);   // for the report of a search that could not start
         return 0;
     }
-    data_from_lfn(data);
+    data_from_lfn(lfn_raw, data);
     return regs.ax;
 }
 
 int lfn_find_next(uint16_t handle, lfn_find_data* data) {
+    uint8_t lfn_raw[LFN_BYTES];
     dos_regs regs = dos_regs_for(DOS_LFN_FIND_NEXT);
     regs.bx = handle;
     regs.si = LFN_DOS_STAMPS;
     regs.di = near_offset(lfn_raw);
     if (!lfn_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
-    data_from_lfn(data);
+    data_from_lfn(lfn_raw, data);
     return 0;
 }
 
@@ -157,11 +163,14 @@ void lfn_find_close(uint16_t handle) {
 }
 
 int lfn_full_path(const char* source, char* dest) {
+    char result[LFN_PATH_BYTES];   // DOS may write 261 bytes; dest holds PATH_CAP
     dos_regs regs = dos_regs_for(DOS_LFN_FULL_PATH);
     regs.cx = LFN_FULL_PATH_LONG;
     regs.si = near_offset(source);
-    regs.di = near_offset(dest);
+    regs.di = near_offset(result);
     if (!lfn_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
+    result[LFN_PATH_BYTES - 1] = 0;
+    if (rt_strlcpy(dest, result, PATH_CAP) >= PATH_CAP) return DOS_ERROR_PATH_TOO_LONG;
     return 0;
 }
 
@@ -176,6 +185,7 @@ int lfn_volume_info(const char* root, char* fs_name) {
 
 int ext_free_space(const char* root, ext_free_space_record* record) {
     if (os_version < 0x0700) return os_version;
+    uint8_t ext_raw[EXT_BYTES];
     rt_memset(ext_raw, 0, sizeof ext_raw);
     dos_regs regs = dos_regs_for(DOS_EXT_FREE_SPACE);
     regs.cx = EXT_BYTES;

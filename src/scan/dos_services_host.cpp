@@ -10,6 +10,11 @@
 // freed by lfn_find_close. A short-name search has no close: it keeps its slot in the
 // record's reserved bytes and frees it when it ends; a record used for a new search ends
 // its old one, and when too many are open the oldest is ended.
+//
+// The volume label is found only by the short-name search with the mask 0x08 alone, as an
+// 8.3 name; the long-name search never reports one. The per-drive questions (label, long
+// names, cluster size, space) are answered for the file system holding the directory
+// named by focus_directory when they are about its drive, else for the drive's root.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -73,6 +78,40 @@ struct focus_state {
     char        letter = 0;      // its drive
     std::string folder;          // host folder of the nearest existing directory
 } focus;
+
+// The entry of the path looked at last. Qualifying one specification asks about the same
+// path three times in a row (the folder to focus on, the long full path, the look-up), and
+// a shell-expanded list brings thousands of them: the focus and the full path keep their
+// answer for the look-up that follows, which takes it and ends it. A look-up never keeps
+// one, so two look-ups of a path always ask the host twice.
+struct recent_lookup {
+    std::string path;           // host path
+    bool        found = false;  // it exists
+    int         error = 0;      // errno when it does not
+    host_entry  entry = {};
+    int         uses_left = 0;
+} recent;
+
+enum { RECENT_USES = 2 };
+
+bool entry_at(const std::string& path, host_entry* entry, bool keep) {
+    if (recent.uses_left > 0 && recent.path == path) {
+        recent.uses_left = keep ? recent.uses_left - 1 : 0;
+        if (recent.found) *entry = recent.entry;
+        errno = recent.error;
+        return recent.found;
+    }
+    if (!keep) {
+        recent.uses_left = 0;
+        return read_host_entry(AT_FDCWD, path.c_str(), entry);
+    }
+    recent.path = path;
+    recent.found = read_host_entry(AT_FDCWD, path.c_str(), &recent.entry);
+    recent.error = recent.found ? 0 : errno;
+    recent.uses_left = RECENT_USES;
+    if (recent.found) *entry = recent.entry;
+    return recent.found;
+}
 
 void end_search(host_search& search) {
     if (search.dir) closedir(search.dir);
@@ -157,7 +196,7 @@ std::string joined(const std::string& folder, const std::string& name) {
 // The raw name and entry a direct look-up finds: the name as written, else the one equal
 // regardless of case or by alias.
 bool look_up(search_target& target, std::string* name, host_entry* entry) {
-    if (read_host_entry(AT_FDCWD, joined(target.folder, target.pattern).c_str(), entry)) {
+    if (entry_at(joined(target.folder, target.pattern), entry, false)) {
         *name = target.pattern;
         return true;
     }
@@ -197,6 +236,32 @@ std::string alias_in_folder(const std::string& folder, const std::string& name) 
     return found ? *found : std::string(alias);
 }
 
+bool is_host_folder(const std::string& path) {
+    host_entry entry;
+    if (entry_at(path, &entry, true) && !entry.is_link) return entry.is_folder;
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder of a focused path: the path itself when it is a folder, else its parent (the
+// qualification focuses on the file a specification names); parts spelled otherwise
+// than on the host are resolved part by part. The last answer is kept, since thousands of
+// single-file specifications of one folder come one after another.
+void resolve_focus(const dos_location& location) {
+    static std::string last_folder;
+    size_t parts = location.parts.size();
+    std::string exact = host_text(location, parts);
+    if (is_host_folder(exact)) {
+        focus.folder = exact;
+    } else if (parts > 0 && (host_text(location, parts - 1) == last_folder ||
+                             is_host_folder(host_text(location, parts - 1)))) {
+        focus.folder = host_text(location, parts - 1);
+    } else {
+        while (!resolve_host_folder(location, parts, &focus.folder, nullptr) && parts > 0) --parts;
+    }
+    last_folder = focus.folder;
+}
+
 // The host folder whose volume the per-drive questions about a drive are for.
 std::string volume_folder_for(const host_drive& drive) {
     if (focus.text.empty()) return std::string();
@@ -207,8 +272,7 @@ std::string volume_folder_for(const host_drive& drive) {
         dos_location location;
         if (locate_dos_path(focus.text.c_str(), &location)) {
             focus.letter = location.drive->letter;
-            size_t parts = location.parts.size();
-            while (!resolve_host_folder(location, parts, &focus.folder, nullptr) && parts > 0) --parts;
+            resolve_focus(location);
         }
     }
     return focus.letter == drive.letter ? focus.folder : std::string();
@@ -443,6 +507,8 @@ void lfn_find_close(uint16_t handle) {
     if (search.used && !search.is_short) end_search(search);
 }
 
+// The short form, text only (the path need not exist): a final backslash is dropped, as
+// the run-time's routine does ("C:\DIR\" is "C:\DIR"), except at a root ("C:\").
 int full_path(const char* path, char* dest) {
     dos_location location;
     if (!locate_dos_path(path, &location)) return DOS_INVALID_DRIVE;
@@ -459,7 +525,8 @@ int lfn_full_path(const char* source, char* dest) {
     dos_location location;
     if (!locate_dos_path(source, &location)) return DOS_INVALID_DRIVE;
     std::string exact = host_text(location, location.parts.size());
-    if (access(exact.c_str(), F_OK) != 0 && errno == ENOENT) {
+    host_entry entry;
+    if (!entry_at(exact, &entry, true) && (errno == ENOENT || errno == ENOTDIR)) {
         std::string folder = location.drive->root;
         for (std::string& part : location.parts) {
             std::string name = find_in_folder(folder, unescape_name(part));

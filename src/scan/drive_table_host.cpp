@@ -44,6 +44,9 @@ struct table_state {
         std::string label;
     };
     std::vector<label_entry>  labels;      // /dev/disk/by-label
+    bool                      last_folder_known = false;   // the last host_mount_holding
+    std::string               last_folder;
+    const host_mount*         last_mount = nullptr;
 };
 
 table_state state;
@@ -324,6 +327,8 @@ void reload_host_drive_table(void) { build_table(); }
 
 const host_mount* host_mount_holding(const std::string& host_folder) {
     if (!state.loaded) build_table();
+    // The folder asked about last: the listing asks for one folder many times.
+    if (state.last_folder_known && state.last_folder == host_folder) return state.last_mount;
     char resolved[PATH_MAX];
     if (!realpath(host_folder.c_str(), resolved)) return nullptr;
     std::string path(resolved);
@@ -332,6 +337,9 @@ const host_mount* host_mount_holding(const std::string& host_folder) {
         if (!path_within(path, mount.mount_point)) continue;
         if (!best || mount.mount_point.size() >= best->mount_point.size()) best = &mount;
     }
+    state.last_folder_known = true;
+    state.last_folder = host_folder;
+    state.last_mount = best;
     return best;
 }
 

@@ -46,6 +46,8 @@ bool read_with_fstatat(int dir_fd, const char* name, host_entry* entry) {
     entry->modified = st.st_mtim.tv_sec;
     entry->accessed = st.st_atim.tv_sec;
     entry->created = st.st_mtim.tv_sec;
+    entry->is_link = S_ISLNK(st.st_mode);
+    entry->is_folder = S_ISDIR(st.st_mode);
     return true;
 }
 
@@ -64,6 +66,8 @@ bool read_host_entry(int dir_fd, const char* name, host_entry* entry) {
     entry->modified = sx.stx_mtime.tv_sec;
     entry->accessed = sx.stx_atime.tv_sec;
     entry->created = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_mtime.tv_sec;
+    entry->is_link = S_ISLNK(sx.stx_mode);
+    entry->is_folder = S_ISDIR(sx.stx_mode);
     return true;
 }
 

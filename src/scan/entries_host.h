@@ -21,6 +21,8 @@ struct host_entry {
     int64_t     modified;      // seconds since the epoch
     int64_t     accessed;
     int64_t     created;
+    bool        is_link;       // a symbolic link (reported as a file)
+    bool        is_folder;     // a directory (whatever its attributes say)
 };
 
 // Reads the entry name of the directory dir_fd (AT_FDCWD: name is a path) without

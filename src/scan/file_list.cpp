@@ -187,7 +187,7 @@ void read_directory(void) {
     apply_exclusions();
     if (file_count > 0) {
         sort_file_list();
-        if (settings.dir_first) merge_sort(cmp_dirs_first);
+        if (settings.dir_first) put_directories_first();
     }
     show_listing();
 }

@@ -6,20 +6,22 @@
 
 #include "rt/build_types.h"
 
-enum { BASE_CAP = 13 };   // short name without its extension, terminator included
+enum { BASE_CAP = 9 };    // short name without its extension (8.3: at most 8), terminator included
 enum { EXT_CAP = 7 };     // extension with its dot, terminator included
 
+// Fields ordered by size so that no padding is wasted: the DOS build keeps every entry
+// of a directory in its 64 KB data segment.
 struct file_entry {
     uint8_t     attr;             // DOS attribute bits
+    uint8_t     name_color;       // attribute from ext_colors or colordefalt
+    uint8_t     is_dir;           // 0x10 for a directory, 0 otherwise
     uint16_t    time;             // DOS packed time
     uint16_t    date;             // DOS packed date
     file_size_t size;             // size in bytes
     char*       name;             // the whole name as listed, owned by the entry
+    file_entry* next;             // next entry, or null
     char        base[BASE_CAP];   // short names: name without extension; long names: empty
     char        ext[EXT_CAP];     // extension with its dot, or empty
-    uint8_t     name_color;       // attribute from ext_colors or colordefalt
-    uint8_t     is_dir;           // 0x10 for a directory, 0 otherwise
-    file_entry* next;             // next entry, or null
 };
 
 extern file_entry* file_list;        // head of the list

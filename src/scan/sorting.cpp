@@ -36,29 +36,47 @@ void* merge_two(const list_sort& sort, void* a, void* b) {
     return link_of(sort, sort.sentinel);
 }
 
-// Sorts the count records from head: the first half (count / 2 records) and the rest
-// are sorted apart, the rest first, then merged. The depth is log2(count).
-void* sort_run(const list_sort& sort, void* head, size_t count) {
-    if (count < 2) return head;
-    size_t half = count / 2;
-    void* last = head;
-    for (size_t i = 1; i < half; ++i) last = link_of(sort, last);
-    void* second = link_of(sort, last);
-    link_of(sort, last) = nullptr;
-    second = sort_run(sort, second, count - half);
-    head = sort_run(sort, head, half);
-    return merge_two(sort, head, second);
+// Lists of 2^i records, earlier records in higher bins; 32 bins hold 2^32 - 1 records.
+enum { SORT_BINS = 32 };
+
+// Bottom-up merge sort: each record is merged, as a run of one, into the bins like a
+// carry through binary digits; the bins are then merged from the smallest up. Every merge
+// has the earlier records as its first run, so equal records keep their order, and a
+// stable sort has one result whatever its shape: the order of the given comparator, ties
+// in list order. No record is walked more than once per merge it takes part in.
+void* sort_bins(const list_sort& sort, void* head) {
+    void* bins[SORT_BINS] = {};
+    while (head) {
+        void* carry = head;
+        head = link_of(sort, head);
+        link_of(sort, carry) = nullptr;
+        unsigned i = 0;
+        for (; i + 1 < SORT_BINS && bins[i]; ++i) {
+            carry = merge_two(sort, bins[i], carry);
+            bins[i] = nullptr;
+        }
+        bins[i] = bins[i] ? merge_two(sort, bins[i], carry) : carry;
+    }
+    void* result = nullptr;
+    for (unsigned i = 0; i < SORT_BINS; ++i) {
+        if (bins[i]) result = result ? merge_two(sort, bins[i], result) : bins[i];
+    }
+    return result;
 }
 
 list_comparator current_comparator = nullptr;   // the comparator of the running merge_sort
 
 const file_entry* entry(const void* record) { return static_cast<const file_entry*>(record); }
 
+unsigned folded(char c) {
+    unsigned u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') ? u + ('a' - 'A') : u;
+}
+
 // Byte order of two texts after folding A-Z to lower case; a prefix is less.
 int compare_folded(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        unsigned ca = static_cast<unsigned char>(rt_tolower(static_cast<unsigned char>(*a)));
-        unsigned cb = static_cast<unsigned char>(rt_tolower(static_cast<unsigned char>(*b)));
+        unsigned ca = folded(*a), cb = folded(*b);
         if (ca != cb) return ca < cb ? -1 : 1;
         if (ca == 0) return 0;
     }
@@ -88,6 +106,16 @@ const sort_passes passes_by_sort[] = {
     {{cmp_time, cmp_date}, {cmp_time_rev, cmp_date_rev}},   // 3: date, then time
 };
 
+// Two stable passes, the first by one key and the second by another, order the list as
+// one stable pass by the second key with ties broken by the first.
+list_comparator primary_key = nullptr;
+list_comparator secondary_key = nullptr;
+
+int compare_two_keys(const void* a, const void* b) {
+    int by_primary = primary_key(a, b);
+    return by_primary ? by_primary : secondary_key(a, b);
+}
+
 list_comparator for_group(list_comparator pass) {
     if (!long_names_active) return pass;
     if (pass == cmp_name) return cmp_long_name;
@@ -99,9 +127,7 @@ list_comparator for_group(list_comparator pass) {
 
 void* merge_sort_list(void* head, size_t link_offset, list_comparator compare, void* sentinel) {
     list_sort sort = {link_offset, compare, sentinel};
-    size_t count = 0;
-    for (void* p = head; p; p = link_of(sort, p)) ++count;
-    return sort_run(sort, head, count);
+    return sort_bins(sort, head);
 }
 
 file_entry* merge_runs(file_entry* a, file_entry* b) {
@@ -119,7 +145,37 @@ void sort_file_list(void) {
     if (settings.sort >= sizeof passes_by_sort / sizeof passes_by_sort[0]) return;
     const sort_passes& passes = passes_by_sort[settings.sort];
     const list_comparator* order = settings.reverse ? passes.reversed : passes.forward;
-    for (unsigned i = 0; i < 2 && order[i]; ++i) merge_sort(for_group(order[i]));
+    if (!order[1]) {
+        merge_sort(for_group(order[0]));
+        return;
+    }
+    primary_key = for_group(order[1]);
+    secondary_key = for_group(order[0]);
+    merge_sort(compare_two_keys);
+}
+
+void put_directories_first(void) {
+    file_entry* dirs = nullptr;
+    file_entry** dirs_end = &dirs;
+    file_entry* files = nullptr;
+    file_entry** files_end = &files;
+    file_entry* last_file = nullptr;
+    file_entry* last_dir = nullptr;
+    for (file_entry* e = file_list; e; e = e->next) {
+        if (e->is_dir) {
+            *dirs_end = e;
+            dirs_end = &e->next;
+            last_dir = e;
+        } else {
+            *files_end = e;
+            files_end = &e->next;
+            last_file = e;
+        }
+    }
+    *files_end = nullptr;
+    *dirs_end = files;
+    file_list = dirs;
+    file_list_tail = last_file ? last_file : last_dir;
 }
 
 int cmp_name(const void* a, const void* b) { return compare_bytes(entry(a)->base, entry(b)->base); }

@@ -1,5 +1,7 @@
-// Sorting: one stable merge sort of a singly linked list, applied once per key, least
-// significant key first. The file list and the tree's sibling lists share it.
+// Sorting: one stable merge sort of singly linked lists, relinking only. The file list
+// and the tree's sibling lists share it. The file list's sort settings name one or two
+// keys; two keys are compared in one pass (the second key first, ties by the first),
+// which orders the list exactly as two stable passes, least significant key first.
 #pragma once
 #include <stddef.h>
 
@@ -20,6 +22,10 @@ void merge_sort(list_comparator compare);
 file_entry* merge_runs(file_entry* a, file_entry* b);
 // Sorts file_list by the sort and reverse settings (called when file_count > 0).
 void sort_file_list(void);
+
+// The pass of merge_sort with cmp_dirs_first, made as one walk: directories first, each
+// part in its order.
+void put_directories_first(void);
 
 // Comparators of file_entry records: -1, 0 or 1.
 int cmp_name(const void* a, const void* b);            // base, byte order

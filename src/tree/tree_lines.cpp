@@ -65,8 +65,12 @@ bool wide_equal(const wide_count& a, const wide_count& b) {
     return a.low == b.low && a.high == b.high;
 }
 
+// A level's colour; one the configuration file gave none for is attribute 0. Levels past
+// the table's room start over at its first entry, so deep lines stay visible and the
+// table is never read outside.
 uint8_t level_color(uint16_t level) {
-    return level < tree_color_count && level < TREE_COLOR_LIMIT ? tree_colors[level] : 0;
+    uint16_t index = static_cast<uint16_t>(level % TREE_COLOR_LIMIT);
+    return index < tree_color_count ? tree_colors[index] : 0;
 }
 
 void put_formatted(uint8_t color, const char* format, const char* a, const char* b = nullptr) {

@@ -26,14 +26,6 @@ find_record   short_entry;
 const char root_name[] = "<root>";
 const char all_files[] = "*.*";
 
-char* copy_name(const char* name) {
-    size_t n = rt_strlen(name) + 1;
-    char* copy = static_cast<char*>(rt_alloc(n));
-    if (!copy) exit_program(EXIT_NO_MEMORY, nullptr);
-    rt_memcpy(copy, name, n);
-    return copy;
-}
-
 void fold_name(char* name, bool upper) {
     for (; *name; ++name) *name = static_cast<char>(upper ? rt_toupper(*name) : rt_tolower(*name));
 }
@@ -86,8 +78,7 @@ void count_file(tree_node* node, uint32_t high, uint32_t low) {
 
 // A subdirectory found by the search goes to the end of the node's child list.
 void add_child(tree_node* node, tree_node** tail, const char* name) {
-    tree_node* child = new_tree_node();
-    child->name = copy_name(name);
+    tree_node* child = new_tree_node(name);
     if (*tail) (*tail)->next = child;
     else node->child = child;
     *tail = child;
@@ -157,12 +148,15 @@ bool enter_directory(const tree_node* node, size_t* keep) {
 
 }  // namespace
 
-tree_node* new_tree_node(void) {
-    tree_node* node = static_cast<tree_node*>(rt_alloc(sizeof(tree_node)));
+tree_node* new_tree_node(const char* name) {
+    // The name follows the record in the same block: one allocation per directory.
+    size_t name_bytes = rt_strlen(name) + 1;
+    tree_node* node = static_cast<tree_node*>(rt_alloc(sizeof(tree_node) + name_bytes));
     if (!node) exit_program(EXIT_NO_MEMORY, nullptr);
     node->next = nullptr;
     node->child = nullptr;
-    node->name = nullptr;
+    node->name = reinterpret_cast<char*>(node + 1);
+    rt_memcpy(node->name, name, name_bytes);
     wide_set(&node->bytes, 0, 0);
     wide_set(&node->total_bytes, 0, 0);
     wide_set(&node->disk, 0, cluster_bytes);
@@ -174,7 +168,6 @@ void release_tree(tree_node* list) {
     while (list) {
         tree_node* next = list->next;
         release_tree(list->child);
-        rt_free(list->name);
         rt_free(list);
         list = next;
     }
@@ -195,14 +188,13 @@ void tree_start(const char* spec) {
     set_tree_dir(spec);
     extended_free_space = static_cast<uint8_t>(query_disk_space(spec[0]));
     read_volume_label(spec[0]);
-    tree_root = new_tree_node();
     if (group_dir_length <= 3) {
-        tree_root->name = copy_name(root_name);
+        tree_root = new_tree_node(root_name);
     } else {
         // The last component: the text between the last two backslashes.
         group_dir[group_dir_length - 1] = 0;
         const char* start = rt_strrchr(group_dir, '\\');
-        tree_root->name = copy_name(start ? start + 1 : group_dir);
+        tree_root = new_tree_node(start ? start + 1 : group_dir);
         group_dir[group_dir_length - 1] = '\\';
     }
     if (settings.ucase) fold_name(tree_root->name, true);

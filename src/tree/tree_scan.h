@@ -11,9 +11,9 @@ extern char       tree_path[PATH_CAP];   // search pattern of the directory bein
 extern uint16_t   tree_depth;            // level counter, 0 outside the scan and the walk
 extern uint8_t    extended_free_space;   // 1: the extended free-space call gave the figures
 
-// A node without links and name, sizes 0, disk space one cluster; ends the program
-// with "Out of memory" when the heap is exhausted.
-tree_node* new_tree_node(void);
+// A node named with a copy of name, without links, sizes 0, disk space one cluster;
+// ends the program with "Out of memory" when the heap is exhausted.
+tree_node* new_tree_node(const char* name);
 // Sets group_dir from the directory part of spec and names that directory as the one
 // the per-drive questions are about.
 void       set_tree_dir(const char* spec);

@@ -11,6 +11,7 @@
 //   /           end the line (put_newline)
 //   #XX:CC      a frame line of code page 437 character CC in attribute XX
 //   *XX:CC:N    N copies of character CC in attribute XX
+//   ?           wait for a key (console_read_key); Escape ends with code 0
 #include <unistd.h>
 
 #include <cstdlib>
@@ -39,6 +40,8 @@ uint8_t hex_byte(const std::string& text) {
 void run_item(const std::string& item) {
     if (item == "/") {
         put_newline();
+    } else if (item == "?") {
+        if (console_read_key() == KEY_ESCAPE) exit_program(EXIT_NORMAL, nullptr);
     } else if (item[0] == '@' && item.size() >= 4) {
         put_text(hex_byte(item.substr(1, 2)), item.substr(4).c_str());
     } else if (item[0] == '#' && item.size() >= 6) {

@@ -1,6 +1,11 @@
 // The drive summary of the real host: C: and the other file systems with the sizes
-// statvfs gives (as df reports them), and a mapped drive as SUBST with its folder.
+// statvfs gives (as df reports them), a mapped drive as SUBST with its folder, and the
+// colour form on a terminal.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -27,10 +32,10 @@ struct df_figures {
     unsigned long long avail = 0;
 };
 
-// Mount point -> size and available bytes, from df.
+// Mount point -> size and available bytes, from df (every mount, empty ones too).
 std::map<std::string, df_figures> df_table() {
     std::map<std::string, df_figures> table;
-    FILE* pipe = popen("df -B1 --output=size,avail,target 2>/dev/null", "r");
+    FILE* pipe = popen("df -a -B1 --output=size,avail,target 2>/dev/null", "r");
     if (!pipe) return table;
     char line[4096];
     bool header = true;
@@ -163,6 +168,78 @@ TEST(DriveSummaryHost, MappedDriveIsSubstWithItsFolder) {
         }
     }
     EXPECT_EQ(found, 1) << result.out;
+}
+
+// A bind mount of a subfolder, made in a mount namespace of the run's own so that no
+// other program sees it, is a SUBST drive standing for that folder.
+TEST(DriveSummaryHost, BindMountOfASubfolderIsSubst) {
+    e2e::run_result probe = e2e::run({.args = {"-m", "--propagation", "private", "true"},
+                                      .program = "/usr/bin/unshare"});
+    if (probe.exit_code != 0) GTEST_SKIP() << "no private mount namespace: " << probe.err;
+    e2e::temp_dir dir;
+    e2e::make_dir(dir / "src/sub");
+    e2e::make_dir(dir / "dst");
+    std::string script = "mount --bind '" + (dir / "src/sub") + "' '" + (dir / "dst") +
+                         "' && exec '" + ZAVL_BINARY + "' -ki";
+    e2e::run_result result = e2e::run({.args = {"-m", "--propagation", "private", "sh", "-c", script},
+                                       .program = "/usr/bin/unshare"});
+    if (result.exit_code != 0 && result.out.empty()) GTEST_SKIP() << "no bind mount: " << result.err;
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+
+    std::string dos_folder = "C:" + dir.path() + "/src/sub";
+    for (char& c : dos_folder)
+        if (c == '/') c = '\\';
+    std::string text = "SUBST => " + dos_folder;
+    if (text.size() < 32) text.append(32 - text.size(), ' ');
+    std::string shown = "   " + text + " 5000";
+
+    int found = 0;
+    for (const std::string& line : drive_lines(e2e::lines_of(result.out)))
+        if (line.size() > 3 && line.substr(3) == shown) ++found;
+    EXPECT_EQ(found, 1) << result.out;
+}
+
+// Runs the program on a new pseudo-terminal of 80 columns and returns what it wrote.
+std::string run_on_terminal(const std::vector<std::string>& args) {
+    int master = -1;
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 60;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) return "";
+    if (pid == 0) {
+        std::vector<std::string> env_text = {"TERM=xterm", "PATH=/usr/bin:/bin", "TZ=UTC",
+                                             "HOME=/tmp"};
+        std::vector<char*> envp;
+        for (std::string& e : env_text) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argv_text = {ZAVL_BINARY};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argv_text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execve(ZAVL_BINARY, argv.data(), envp.data());
+        _exit(127);
+    }
+    std::string output;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        output.append(buf, static_cast<size_t>(n));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    return output;
+}
+
+TEST(DriveSummaryHost, ColourSummaryOnATerminal) {
+    std::string out = run_on_terminal({"-i"});
+    EXPECT_NE(out.find("Disk Drive Summary"), std::string::npos) << out;
+    EXPECT_NE(out.find(" c:   "), std::string::npos) << out;
+    EXPECT_NE(out.find("Total Physical Disk Space Stats"), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b["), std::string::npos) << "no colour sequences";
 }
 
 }  // namespace

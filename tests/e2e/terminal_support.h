@@ -17,6 +17,7 @@
 #pragma once
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utf8proc.h>
 
 #include <atomic>
 #include <chrono>
@@ -40,7 +41,8 @@ enum : int {
 };
 
 struct cell {
-    std::string ch = " ";   // the character's UTF-8 bytes ("" on the right half of a wide one)
+    std::string ch = " ";   // the character's UTF-8 bytes ("" on the right half of a wide one,
+                            // widths as utf8proc gives them)
     int fg = DEFAULT;
     int bg = DEFAULT;
     bool bold = false;
@@ -173,7 +175,19 @@ inline screen parse_capture(const std::string& captured, size_t columns) {
             size_t n = detail::utf8_length(c);
             cell out = pen;
             out.ch = captured.substr(i, n);
-            row.push_back(out);
+            utf8proc_int32_t cp = 0;
+            utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(out.ch.data()),
+                             static_cast<utf8proc_ssize_t>(n), &cp);
+            int width = cp > 0 ? utf8proc_charwidth(cp) : 1;
+            if (width == 0 && !row.empty()) {
+                row.back().ch += out.ch;   // a combining mark joins the cell before it
+            } else {
+                row.push_back(out);
+                if (width == 2) {   // a wide character covers the next cell too
+                    out.ch.clear();
+                    row.push_back(out);
+                }
+            }
             i += n;
         }
     }

@@ -154,6 +154,43 @@ TEST_F(Terminal, EscapeEndsWithCodeZeroAndNoFooter) {
     expect_restored(s);
 }
 
+// The program itself: a listing longer than the screen stops at the prompt; Escape ends
+// it with exit code 0 before the footer, any other key lets it run to the footer.
+TEST_F(Terminal, ProgramListingPausesAndEscapeLeavesOutTheFooter) {
+    std::string folder = home / "many";
+    for (int i = 0; i < 150; ++i) e2e::make_file(folder + "/file" + std::to_string(1000 + i) + ".txt", 10);
+    std::map<std::string, std::string> env = environment();
+    env["ZAVL_DRIVES"] = e2e::mapped_drive('T', folder, "MANY", 4096, 1000000000, 500000000);
+    for (const char* key : {"Escape", "Enter"}) {
+        std::string line = "cd " + home.path() + "; " + term::command({ZAVL_BINARY, "-1", "T:\\*.*"}, env);
+        term::session s(80, 25, term::command_then_report(line));
+        ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+        term::screen screen = s.capture();
+        EXPECT_EQ(prompt, screen.row_text(24));
+        EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(0));
+        s.send_keys({key});
+        // Every further prompt gets Enter too, until the report after the program shows.
+        for (int prompts = 0; std::string(key) == "Enter" && prompts < 20; ++prompts) {
+            std::string shown;
+            ASSERT_TRUE(s.wait_until([&] {
+                shown = s.capture_text();
+                term::screen now = s.capture();
+                return shown.find("[tty ") != std::string::npos || now.row_text(24) == prompt;
+            }));
+            if (shown.find("[tty ") != std::string::npos) break;
+            std::string before = s.capture_text();
+            s.send_keys({"Enter"});
+            ASSERT_TRUE(s.wait_until([&] { return s.capture_text() != before; }));
+        }
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << key << "\n" << s.capture_text();
+        EXPECT_EQ(0, code) << key;
+        bool footer = s.capture_text().find("files totalling") != std::string::npos;
+        EXPECT_EQ(std::string(key) == "Enter", footer) << key << "\n" << s.capture_text();
+        expect_restored(s);
+    }
+}
+
 TEST_F(Terminal, ArrowAndFunctionKeysContinueLikeAnyKey) {
     term::session s(80, 25, driver({"100"}));   // prompts after lines 23, 46, 69 and 92
     for (const char* key : {"Up", "F1", "PageDown", "a"}) {
@@ -166,6 +203,21 @@ TEST_F(Terminal, ArrowAndFunctionKeysContinueLikeAnyKey) {
     ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
     EXPECT_EQ(0, code);
     EXPECT_NE(std::string::npos, s.capture_text().find("line 100"));
+}
+
+TEST_F(Terminal, KeysTypedAheadAnswerThePromptsInOrder) {
+    // The driver starts only once the keys wait in the terminal's input.
+    std::string marker = home / "typed";
+    term::session s(80, 25, driver({"60"}, "while [ ! -e " + marker + " ]; do sleep 0.02; done; "));
+    s.send_keys({"a", "Escape"});
+    e2e::make_file(marker, 0);
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    std::string text = s.capture_text();
+    EXPECT_NE(std::string::npos, text.find("line 46\n" + prompt)) << text;   // 'a' answered the first
+    EXPECT_EQ(std::string::npos, text.find("line 47"));                      // Escape the second
+    expect_restored(s);
 }
 
 TEST_F(Terminal, CtrlCAtThePromptRestoresTheTerminal) {
@@ -191,6 +243,49 @@ TEST_F(Terminal, TerminationSignalRestoresTheTerminal) {
     int code = -1;
     ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
     EXPECT_EQ(143, code);
+    expect_restored(s);
+}
+
+// The screen size comes from the terminal's window: 30 rows prompt after 28 lines.
+TEST_F(Terminal, PauseFollowsTheWindowSize) {
+    term::session s(100, 30, driver({"60"}));
+    ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+    term::screen screen = s.capture();
+    EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(0));
+    EXPECT_EQ("line 28", screen.row_text(28));
+    EXPECT_EQ(prompt, screen.row_text(29));
+    s.send_keys({"Escape"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code));
+    EXPECT_EQ(0, code);
+}
+
+// Wide characters take two cells, so what follows them stays in its column.
+TEST_F(Terminal, WideCharactersKeepTheColumns) {
+    term::session s(80, 25, driver({"-p", "@07:\u6F22\u5B57|", "/", "@07:abcd|", "/", "@07:" + repeat("\u6F22", 45), "/"}));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    term::screen screen = s.capture();
+    EXPECT_EQ("|", screen.at(4, 1).ch);
+    EXPECT_EQ("|", screen.at(4, 2).ch);
+    EXPECT_EQ(repeat("\u6F22", 40), screen.row_text(3));   // 40 fill the 80 columns
+}
+
+TEST_F(Terminal, CursorHidesWhileOutsideTheScreen) {
+    term::session s(80, 25, driver({"-p", "@07:in", "?", "@07:" + repeat("x", 78), "?", "/", "@07:back", "?"}));
+    ASSERT_TRUE(s.wait_for("in")) << s.capture_text();
+    ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_x},#{cursor_y}") == "2,1"; }));
+    EXPECT_EQ("1", s.pane_format("#{cursor_flag}"));
+    s.send_keys({"a"});
+    ASSERT_TRUE(s.wait_for(repeat("x", 78))) << s.capture_text();
+    ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_flag}") == "0"; }));
+    s.send_keys({"a"});
+    ASSERT_TRUE(s.wait_for("back")) << s.capture_text();
+    ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_flag}") == "1"; }));
+    EXPECT_EQ("4,2", s.pane_format("#{cursor_x},#{cursor_y}"));
+    s.send_keys({"a"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
     expect_restored(s);
 }
 
@@ -299,6 +394,35 @@ TEST_F(Terminal, HelpOnATerminalIsPlainTextUnderATitleAtColumn28) {
     EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(0));
     EXPECT_EQ(term::DEFAULT, screen.at(30, 0).bg);
     expect_restored(s);
+}
+
+// NO_COLOR: a monochrome display, so plain text; the screen is still cleared and the
+// title placed. TERM=dumb: no escape sequences at all, the title where the cursor stood.
+TEST_F(Terminal, NoColorAndDumbTerminalsGetPlainText) {
+    struct adapter_case {
+        const char* name;
+        const char* value;
+        const char* title_row;
+    } const cases[] = {
+        {"NO_COLOR", "1", "                             ZAVL.EXE - Version 1.93"},
+        {"TERM", "dumb", "x ZAVL.EXE - Version 1.93"},   // right after the shell's "x"
+    };
+    for (const adapter_case& c : cases) {
+        std::map<std::string, std::string> env = environment();
+        env[c.name] = c.value;
+        std::string line = "printf 'x'; " + term::command({OUTPUT_DRIVER, "-p", "@1E:text", "/"}, env);
+        term::session s(80, 25, term::command_then_report(line));
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        term::screen screen = s.capture();
+        int row = screen.find_row("ZAVL.EXE");
+        ASSERT_GE(row, 0) << c.name;
+        std::string title = screen.row_text(static_cast<size_t>(row));
+        EXPECT_EQ(c.title_row, title) << c.name;
+        EXPECT_EQ("text", screen.row_text(static_cast<size_t>(row + 1))) << c.name;
+        EXPECT_EQ(term::DEFAULT, screen.at(0, static_cast<size_t>(row + 1)).fg) << c.name;
+        EXPECT_EQ(term::DEFAULT, screen.at(0, static_cast<size_t>(row + 1)).bg) << c.name;
+    }
 }
 
 TEST(TerminalRedirected, HelpIsPlainTextWithoutEscapes) {

@@ -255,6 +255,24 @@ TEST_F(FileServices, DirectLookUpsFindOneNameRegardlessOfCase) {
     EXPECT_EQ(names(short_search("T:\\MIXEDC~1.TXT")), std::vector<std::string>{"MIXEDC~1.TXT"});
 }
 
+TEST_F(FileServices, EveryLookUpSeesTheFolderAsItIsNow) {
+    folder.make_file("brief.txt", "1");
+    char full[PATH_CAP];
+    ASSERT_EQ(lfn_full_path("T:\\brief.txt", full), 0);
+    EXPECT_EQ(names(long_search(full)), std::vector<std::string>{"brief.txt"});
+    EXPECT_EQ(names(long_search(full)), std::vector<std::string>{"brief.txt"});
+    unlink(folder.at("brief.txt").c_str());
+    EXPECT_TRUE(long_search(full).empty());
+    EXPECT_TRUE(short_search(full).empty());
+    folder.make_file("brief.txt", "12");
+    ASSERT_EQ(lfn_full_path("T:\\brief.txt", full), 0);
+    folder.make_file("brief.txt", "123");
+    EXPECT_EQ(long_search(full).size(), 1u);
+    std::vector<found> again = long_search(full);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].size, 3u);
+}
+
 TEST_F(FileServices, LargeSparseFileKeepsItsWholeSize) {
     int fd = open(folder.at("big.bin").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
@@ -396,6 +414,36 @@ TEST_F(FileServices, MappedDriveVolumeAnswers) {
     map_drive("");
     EXPECT_TRUE(short_search("T:\\*.*", ATTR_VOLUME).empty());
     focus_directory("");
+}
+
+TEST_F(FileServices, HugeVolumesAreScaledToFitTheRecords) {
+    // 2^45 bytes in 512-byte clusters is 2^36 clusters: the cluster doubles until the
+    // counts fit 32 bits; the classic call clamps every figure to 16 bits.
+    map_drive(",cluster=512,total=35184372088832,free=17592186044416");
+    focus_directory("");
+    ext_free_space_record space;
+    ASSERT_EQ(ext_free_space("T:\\", &space), 0);
+    uint64_t cluster = static_cast<uint64_t>(space.sectors_per_cluster) * space.bytes_per_sector;
+    EXPECT_EQ(cluster, 512u * 32);   // 2^36 / 32 = 2^31 clusters
+    EXPECT_EQ(static_cast<uint64_t>(space.total_units) * cluster, 35184372088832u);
+    EXPECT_EQ(static_cast<uint64_t>(space.available_units) * cluster, 17592186044416u);
+    disk_free_record classic;
+    ASSERT_EQ(disk_free('T' - 'A' + 1, &classic), 0);
+    EXPECT_EQ(classic.total_clusters, 0xFFFF);
+    EXPECT_EQ(classic.available_clusters, 0xFFFF);
+    EXPECT_EQ(classic.sectors_per_cluster, 1);
+    EXPECT_EQ(classic.bytes_per_sector, 512);
+    // Under an older DOS version the FAT32 call is not made.
+    uint16_t kept = os_version;
+    os_version = 0x0622;
+    EXPECT_EQ(ext_free_space("T:\\", &space), 0x0622);
+    os_version = kept;
+}
+
+TEST_F(FileServices, LabelsWithControlsAreEscaped) {
+    map_drive(",label=AB\x01" "CDEFGHIJ");
+    std::string expected = "AB\xC0\x41" "CDEF.GHI";   // 11 bytes with the pair kept whole
+    EXPECT_EQ(names(short_search("T:\\*.*", ATTR_VOLUME)), std::vector<std::string>{expected});
 }
 
 TEST_F(FileServices, HostVolumeAnswersAndBadDrives) {

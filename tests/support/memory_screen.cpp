@@ -113,6 +113,12 @@ std::string memory_screen_row_trimmed(uint8_t row) {
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
+std::string memory_screen_dump() {
+    std::string text;
+    for (uint8_t row = 0; row < model().rows; ++row) text += memory_screen_row_trimmed(row) + "\n";
+    return text;
+}
+
 std::vector<uint8_t> memory_screen_row_attrs(uint8_t row) {
     screen_model& m = model();
     std::vector<uint8_t> attrs;

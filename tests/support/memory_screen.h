@@ -77,12 +77,15 @@ memory_cell memory_screen_cell(uint8_t col, uint8_t row);
 std::string memory_screen_row_text(uint8_t row);
 // The same without trailing blanks.
 std::string memory_screen_row_trimmed(uint8_t row);
+// Every row trimmed, joined by line feeds (for failure messages).
+std::string memory_screen_dump();
 // The attributes of a row, one per column.
 std::vector<uint8_t> memory_screen_row_attrs(uint8_t row);
 uint8_t memory_screen_columns();
 uint8_t memory_screen_rows();
 
-// The hardware cursor as the engine last left it.
+// The hardware cursor as the engine last left it: while hidden, the position is the one
+// it was last shown at.
 uint8_t memory_screen_cursor_col();
 uint8_t memory_screen_cursor_row();
 bool memory_screen_cursor_visible();

@@ -149,3 +149,16 @@ TEST_F(Args, EnvironmentValueIsParsedLikeACommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EnvironmentInput, ControlBytesOfTheValueTravelEscaped) {
+    reset_core_state();
+    setenv("ZAVLTEST", "[a\x1b[31m", 1);
+    parse_environment("zavltest");
+    unsetenv("ZAVLTEST");
+    EXPECT_STREQ("a\xC0\x5B[31m", batch_before);   // ESC as the escape byte and ESC ^ 0x40
+    reset_core_state();
+}
+
+}  // namespace

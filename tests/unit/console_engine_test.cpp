@@ -2,9 +2,11 @@
 // scrolling, clearing, attributes and initialisation.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "console/console.h"
+#include "rt/rt.h"
 #include "support/memory_screen.h"
 
 namespace {
@@ -218,6 +220,21 @@ TEST_F(ConsoleEngine, WideCharactersTakeTwoCellsAndDoNotSplitAtTheEdge) {
     EXPECT_EQ("e\u0301", memory_screen_cell(0, 2).text);
     EXPECT_EQ("x", memory_screen_cell(1, 2).text);
     EXPECT_EQ(2, console_column());
+}
+
+// Layouts pad by rt_text_columns; the console must advance by exactly as many cells.
+TEST_F(ConsoleEngine, CursorAdvancesAsRtTextColumnsCounts) {
+    const char* const texts[] = {
+        "plain",           "caf\u00E9",          "e\u0301\u0301x",  "\u6F22\u5B57",
+        "\U0001F600!",     "a\u200Bb\u202Ec",    "\xC0\x4A\xC0\x5B", "\xFF\xFEz",
+        "\xC2\x85y",       "\x01\x1b\x7f",       "\xE2\x95\x90\xE2\x94", "\xC0",
+    };
+    for (const char* text : texts) {
+        console_goto(0, 0);
+        console_write(text);
+        EXPECT_EQ(rt_text_columns(text, std::strlen(text)), console_column())
+            << ::testing::PrintToString(std::string(text));
+    }
 }
 
 TEST_F(ConsoleEngine, ColumnStopsAt255AndTextNeverReappears) {

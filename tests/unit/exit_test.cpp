@@ -1,5 +1,8 @@
 // The exit routine: its messages, codes and releases; an allocation failure anywhere.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "app/args.h"
 #include "app/driver.h"
@@ -15,14 +18,26 @@ namespace {
 
 class Exit : public ::testing::Test {
 protected:
+    // Runs of the driver read and write zavl.ini: keep them in a folder of their own.
+    std::filesystem::path previous_dir;
+    std::filesystem::path run_dir;
+
     void SetUp() override {
         reset_core_state();
         install_exit_trap();
+        previous_dir = std::filesystem::current_path();
+        char pattern[] = "/tmp/zavl-exit-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        run_dir = pattern;
+        std::filesystem::current_path(run_dir);
+        scripted_startup.ini_path = (run_dir / "config.ini").string();
     }
     void TearDown() override {
         remove_exit_trap();
         reset_core_state();
         scripted_startup = scripted_startup_state{};
+        std::filesystem::current_path(previous_dir);
+        std::filesystem::remove_all(run_dir);
     }
 };
 

@@ -18,6 +18,7 @@ struct adapter_case {
     uint16_t rows;          // screen_rows afterwards
     uint8_t color;          // colour output afterwards
     bool switched;          // console_set_rows was asked for 80 x (rows)
+    bool switch_fails = false;   // the display cannot change its row count
 };
 
 class FinishByAdapter : public ::testing::TestWithParam<adapter_case> {
@@ -31,6 +32,7 @@ TEST_P(FinishByAdapter, RowsColourAndRowSwitch) {
     memory_screen_config screen;
     screen.adapter = c.adapter;
     screen.rows = c.screen_rows;
+    screen.set_rows_works = !c.switch_fails;
     memory_screen_start(screen);
     settings.ega_keep = c.ega_keep;
     finish_settings();
@@ -40,7 +42,8 @@ TEST_P(FinishByAdapter, RowsColourAndRowSwitch) {
     if (c.switched) {
         ASSERT_EQ(1u, requests.size());
         EXPECT_EQ(80, requests[0].first);
-        EXPECT_EQ(c.rows, requests[0].second);
+        EXPECT_EQ(c.switch_fails ? (c.adapter == ADAPTER_EGA ? 43 : 50) : c.rows,
+                  requests[0].second);
     } else {
         EXPECT_TRUE(requests.empty());
     }
@@ -58,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       adapter_case{ADAPTER_EGA, 25, true, 43, 1, true},
                       adapter_case{ADAPTER_VGA, 28, false, 28, 1, false},
                       adapter_case{ADAPTER_VGA, 25, true, 50, 1, true},
+                      // a display that cannot switch keeps the rows it reports
+                      adapter_case{ADAPTER_VGA, 25, true, 25, 1, true, true},
+                      adapter_case{ADAPTER_EGA, 25, true, 25, 1, true, true},
                       adapter_case{ADAPTER_NONE, 40, false, 25, 0, false},
                       adapter_case{ADAPTER_NONE, 40, true, 25, 0, false}));
 

@@ -311,9 +311,7 @@ TEST_F(TreeScan, ZeroClusterSizeCountsBytesOnly) {
     add_file("C:\\Z\\S\\B", 5 * GIB + 1);
     long_names_active = 1;
     cluster_bytes = 0;
-    tree_root = new_tree_node();
-    tree_root->name = static_cast<char*>(rt_alloc(2));
-    rt_strlcpy(tree_root->name, "Z", 2);
+    tree_root = new_tree_node("Z");
     rt_strlcpy(tree_path, "C:\\Z\\*.*", sizeof tree_path);
     tree_scan(tree_root);
     EXPECT_EQ(1000u, value(tree_root->disk));
@@ -323,7 +321,7 @@ TEST_F(TreeScan, ZeroClusterSizeCountsBytesOnly) {
 TEST_F(TreeScan, ExhaustedHeapEndsWithOutOfMemory) {
     add_dir("C:\\M\\A");
     add_dir("C:\\M\\B");
-    for (long successes : {0L, 1L, 2L, 3L}) {
+    for (long successes : {0L, 1L, 2L}) {   // the top node, then each folder
         rt_heap_fail_after(successes);
         clear_captured();
         tree_root = nullptr;

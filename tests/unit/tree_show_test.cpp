@@ -303,6 +303,29 @@ TEST_F(TreeShow, EveryLevelHasItsColourAndFramesTheirs) {
     EXPECT_EQ(" \u2514two", memory_screen_row_text(2).substr(0, 7));
 }
 
+TEST_F(TreeShow, LevelsPastTheColourTableStartOverAtItsFirstEntry) {
+    settings.color = 1;
+    settings.colorframe = 0x01;
+    memory_screen_config config;
+    config.rows = 60;
+    memory_screen_start(config);
+    for (uint16_t i = 0; i < TREE_COLOR_LIMIT; ++i) tree_colors[i] = static_cast<uint8_t>(0x20 + i);
+    tree_color_count = TREE_COLOR_LIMIT;
+    tree_node* parent = nullptr;
+    for (int i = 0; i < 23; ++i) {   // short names: every level fits one line
+        tree_node* n = node("n", 0, 4096, 0, 4096);
+        if (parent) parent->child = n;
+        else tree_root = n;
+        parent = n;
+    }
+    tree_lines(tree_root);
+    tree_color_count = 0;
+    for (uint8_t level = 0; level < 23; ++level) {
+        uint8_t want = static_cast<uint8_t>(0x20 + level % TREE_COLOR_LIMIT);
+        EXPECT_EQ(want, memory_screen_row_attrs(level)[0]) << "level " << int(level);
+    }
+}
+
 TEST_F(TreeShow, LevelsPastThePrefixRoomKeepTheirLastBranchInPlace) {
     // A chain of 60 levels: each directory is the last (and only) one of its level.
     const int levels = 60;

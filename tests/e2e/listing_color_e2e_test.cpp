@@ -1,0 +1,100 @@
+// The colours of a listing on a real terminal (tmux), read back with capture-pane: names
+// by extension, a directory, an S/H/R name with -w, the size suffix, the frame and the
+// header and footer values. PC colours appear as their ANSI counterparts: blue 1 as 4,
+// cyan 3 as 6, red 4 as 1, brown 6 as 3, the bright colours 8-15 as bright ANSI colours.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "e2e/e2e_support.h"
+#include "e2e/terminal_support.h"
+
+namespace {
+
+class ListingColors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        e2e::make_dir(tmp / "cwd");
+        e2e::make_dir(tmp / "drive");
+        // Extension colours of our own: .EXE yellow (0Eh), .TXT light cyan (0Bh).
+        std::ofstream ini(tmp / "cwd/zavl.ini");
+        ini << ".EXE=14\r\n.TXT=11\r\n";
+    }
+
+    term::screen run_listing(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {ZAVL_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::map<std::string, std::string> env = {
+            {"HOME", tmp / "cwd"},
+            {"XDG_CONFIG_HOME", tmp / "config"},
+            {"ZAVL_DRIVES", e2e::mapped_drive('T', tmp / "drive", "FIXTURE", 32768, 1073741824ull,
+                                              536870912ull)},
+        };
+        std::string line =
+            "cd " + tmp.path() + "/cwd; " + term::command_then_report(term::command(argv, env));
+        session = std::make_unique<term::session>(80, 25, line);
+        int code = -1;
+        EXPECT_TRUE(session->wait_for_exit(&code)) << session->capture_text();
+        EXPECT_EQ(0, code);
+        return session->capture();
+    }
+
+    // Columns [from, to) of a row have this foreground and background.
+    static void expect_colour(const term::screen& s, size_t row, size_t from, size_t to, int fg,
+                              int bg = term::DEFAULT) {
+        for (size_t col = from; col < to; ++col) {
+            EXPECT_EQ(fg, s.at(col, row).fg) << "row " << row << " column " << col << ": "
+                                             << s.row_text(row);
+            EXPECT_EQ(bg, s.at(col, row).bg) << "row " << row << " column " << col;
+        }
+    }
+
+    e2e::temp_dir tmp;
+    std::unique_ptr<term::session> session;
+};
+
+TEST_F(ListingColors, FourLongColumnsOnTheTerminal) {
+    e2e::make_dir(tmp / "drive/sub", e2e::utc_time(2024, 1, 2));
+    e2e::make_file(tmp / "drive/.hidden", 5, e2e::utc_time(2024, 1, 2));
+    e2e::make_file(tmp / "drive/notes.txt", 10, e2e::utc_time(2024, 1, 2));
+    e2e::make_file(tmp / "drive/prog.exe", 5000000, e2e::utc_time(2024, 1, 2));
+    term::screen s = run_listing({"-pw", "T:\\*.*"});
+
+    ASSERT_EQ(" <DIR> sub         \xE2\x94\x82     5 .hidden     \xE2\x94\x82    10 notes.txt   "
+              "\xE2\x94\x82 5000K prog.exe",
+              s.row_text(4));
+    expect_colour(s, 1, 0, 79, term::BLUE);                   // asterisks in colorframe
+    expect_colour(s, 2, 0, 13, term::GREEN);                  // "Directory of " in colornhead
+    expect_colour(s, 2, 68, 75, term::BRIGHT_GREEN);          // the label in colorxhead
+    expect_colour(s, 3, 0, 79, term::BLUE);                   // junction line
+    EXPECT_EQ("\xE2\x95\xA4", s.at(19, 3).ch);
+    expect_colour(s, 4, 0, 7, term::BRIGHT_BLUE);             // " <DIR> " in colordir
+    expect_colour(s, 4, 7, 10, term::BRIGHT_BLUE);            // directory name
+    expect_colour(s, 4, 19, 20, term::BLUE);                  // separator
+    expect_colour(s, 4, 20, 26, term::MAGENTA);               // size in colorsize
+    expect_colour(s, 4, 27, 34, term::BRIGHT_GREEN, term::BLUE);   // hidden: colorSHR | 02h
+    expect_colour(s, 4, 47, 56, term::BRIGHT_CYAN);           // .TXT by the extension table
+    expect_colour(s, 4, 60, 65, term::MAGENTA);
+    expect_colour(s, 4, 65, 66, term::BRIGHT_MAGENTA);        // K in colorsize ^ 08h
+    expect_colour(s, 4, 67, 75, term::BRIGHT_YELLOW);         // .EXE by the extension table
+    EXPECT_EQ("\xE2\x95\xA7", s.at(19, 5).ch);
+    expect_colour(s, 5, 0, 79, term::BLUE);
+    EXPECT_EQ(0u, s.row_text(6).find("4 files totalling 5,000,015 bytes"));
+    expect_colour(s, 6, 0, 1, term::BRIGHT_GREEN);            // count in colorxhead
+    expect_colour(s, 6, 1, 18, term::GREEN);
+    expect_colour(s, 6, 18, 27, term::BRIGHT_GREEN);
+}
+
+TEST_F(ListingColors, OneColumnPieces) {
+    e2e::make_file(tmp / "drive/a.txt", 1234, e2e::utc_time(2024, 3, 5, 14, 7, 30));
+    term::screen s = run_listing({"-p1", "T:\\*.*"});
+    ASSERT_EQ("         1,234 a____ Mar 05, 2024 14:07:30 a.txt", s.row_text(4));
+    expect_colour(s, 4, 0, 14, term::MAGENTA);        // size in colorsize
+    expect_colour(s, 4, 15, 20, term::BLUE);          // attributes in colorattr
+    expect_colour(s, 4, 21, 33, term::BRIGHT_RED);    // date in colordate
+    expect_colour(s, 4, 34, 42, term::RED);           // time in colortime
+    expect_colour(s, 4, 43, 48, term::BRIGHT_CYAN);
+}
+
+}  // namespace
