@@ -307,6 +307,19 @@ uint16_t find_value(uint16_t segment, const char* name) {
 }
 }  // namespace
 
+char* far_text_copy(uint16_t segment, uint16_t offset, uint16_t limit) {
+    uint16_t n = 0;
+    while (static_cast<uint16_t>(offset + n) < limit &&
+           far_peek(segment, static_cast<uint16_t>(offset + n))) {
+        ++n;
+    }
+    char* text = static_cast<char*>(rt_alloc(static_cast<size_t>(n) + 1));
+    if (!text) return nullptr;
+    far_copy_in(text, segment, offset, n);
+    text[n] = 0;
+    return text;
+}
+
 const char* rt_getenv(const char* name) {
     uint16_t segment = far_peek_word(psp_segment, PSP_ENVIRONMENT);
     if (!segment || !*name) return nullptr;
