@@ -156,8 +156,30 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zavl_vidprobe ALL DEPENDS ${ZAVL_VIDPROBE_EXE})
 
+# KEYS.EXE (tests/dos/keys_dos.cpp): keys typed ahead into the BIOS keyboard buffer.
+set(ZAVL_KEYS_OBJECT ${ZAVL_DOS_DIR}/obj/keys_dos.o)
+add_custom_command(
+  OUTPUT ${ZAVL_KEYS_OBJECT}
+  COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -c ${CMAKE_SOURCE_DIR}/tests/dos/keys_dos.cpp
+          -o ${ZAVL_KEYS_OBJECT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/keys_dos.cpp ${CMAKE_SOURCE_DIR}/src/console/pc_bios.h
+  COMMENT "DOS: keys_dos.cpp"
+  VERBATIM)
+set(ZAVL_KEYS_LINKED ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o
+    ${ZAVL_DOS_DIR}/obj/console_pc_hw_dos.cpp.o ${ZAVL_KEYS_OBJECT})
+set(ZAVL_KEYS_EXE ${ZAVL_DOS_DIR}/KEYS.EXE)
+add_custom_command(
+  OUTPUT ${ZAVL_KEYS_EXE}
+  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
+          --gc-sections -o ${ZAVL_DOS_DIR}/keys.elf ${ZAVL_KEYS_LINKED}
+  COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/keys.elf ${ZAVL_KEYS_EXE}
+  DEPENDS ${ZAVL_KEYS_LINKED} ${ZAVL_DOS_SCRIPT}
+  COMMENT "DOS: linking KEYS.EXE"
+  VERBATIM)
+add_custom_target(zavl_keys ALL DEPENDS ${ZAVL_KEYS_EXE})
+
 # The DOSBox video tests: ZAVL.EXE in colour on each emulated adapter, the screen read back.
 add_test(NAME dos_video
          COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dos/video_tests.py ${ZAVL_DOS_EXE}
-                 ${ZAVL_SCRDUMP_EXE} ${ZAVL_VIDPROBE_EXE})
+                 ${ZAVL_SCRDUMP_EXE} ${ZAVL_VIDPROBE_EXE} ${ZAVL_KEYS_EXE})
 set_tests_properties(dos_video PROPERTIES TIMEOUT 120)

@@ -10,7 +10,10 @@ VIDPROBE.EXE (tests/dos/vidprobe_dos.cpp) reports, before ZAVL runs, what the st
 capture and the first initialisation decided on the machine: adapter, display, retrace
 mode and output method.
 
-Usage: video_tests.py ZAVL.EXE SCRDUMP.EXE VIDPROBE.EXE
+KEYS.EXE (tests/dos/keys_dos.cpp) types keys ahead into the BIOS keyboard buffer for
+the cases that stop at a full screen.
+
+Usage: video_tests.py ZAVL.EXE SCRDUMP.EXE VIDPROBE.EXE KEYS.EXE
 """
 import os
 import shutil
@@ -103,6 +106,8 @@ CASES = [
     ('LIST', r'D:\*.* -p'),
     ('PLAIN', r'D:\*.* -p -k'),
     ('SCROLL', r'F:\*.* -p -1'),
+    ('PAUSEESC', r'F:\*.* -1', '011B'),          # Escape at the first full screen
+    ('PAUSEKEY', r'F:\*.* -1', ' '.join(['1C0D'] * 12)),   # Enter at every full screen
     ('TREE', r'E:\ -p -d'),
     ('DRIVES', r'-p -i'),
     ('ROWS', r'D:\*.* -p -5'),
@@ -122,14 +127,16 @@ PROBES = {
 }
 
 
-def run_machine(machine, exe, dump_exe, probe_exe, work):
+def run_machine(machine, exe, dump_exe, probe_exe, keys_exe, work):
     prog, fix, big, tree = make_drives(os.path.join(work, machine))
     shutil.copy(exe, os.path.join(prog, 'ZAVL.EXE'))
     shutil.copy(dump_exe, os.path.join(prog, 'SCRDUMP.EXE'))
     shutil.copy(probe_exe, os.path.join(prog, 'VIDPROBE.EXE'))
+    shutil.copy(keys_exe, os.path.join(prog, 'KEYS.EXE'))
     lines = ['@echo off', r'C:\VIDPROBE.EXE > C:\PROBE.TXT']
-    for name, args in CASES:
-        lines += ['cls', r'C:\ZAVL.EXE ' + args, r'C:\SCRDUMP.EXE C:\%s.DMP' % name]
+    for name, args, *keys in CASES:
+        lines += ['cls'] + [r'C:\KEYS.EXE ' + k for k in keys]
+        lines += [r'C:\ZAVL.EXE ' + args, r'C:\SCRDUMP.EXE C:\%s.DMP' % name]
     with open(os.path.join(prog, 'RUN.BAT'), 'w', newline='\r\n') as f:
         f.write('\n'.join(lines) + '\n')
     conf = os.path.join(work, machine + '.conf')
@@ -171,7 +178,7 @@ exit
         dumps['PROBE'] = dict(line.split() for line in open(probe).read().splitlines() if line.strip())
     else:
         fail(machine + ': no PROBE.TXT')
-    for name, _ in CASES:
+    for name, *_ in CASES:
         path = os.path.join(prog, name + '.DMP')
         if os.path.exists(path):
             dumps[name] = Dump(path)
@@ -254,6 +261,29 @@ def check_framed(machine, name, d):
                '%s: frame row %d in colorframe' % (where, r), d)
 
 
+PAUSE_PROMPT = 'Press any key to continue (or ESC to exit)'
+COLORNHEAD = 0x02     # green: the prompt's colour
+
+
+def check_pause_escape(machine, d):
+    where = machine + ' PAUSEESC'
+    at = d.find(PAUSE_PROMPT)
+    if expect(at is not None, where + ': the prompt at a full screen', d):
+        col, row = at
+        expect(col == 0 and row == d.rows - 1, where + ': the prompt on the last row', d)
+        expect(d.attr(0, row) == COLORNHEAD, where + ': the prompt in colornhead', d)
+        expect((d.cursor_col, d.cursor_row) == (len(PAUSE_PROMPT), row), where + ': cursor after the prompt', d)
+    expect(d.text(0)[28:].startswith(' ZAVL.EXE - Version '), where + ': the first screen still shows the title', d)
+    expect(d.find('f120') is None, where + ': the run ended at the first full screen', d)
+
+
+def check_pause_key(machine, d):
+    where = machine + ' PAUSEKEY'
+    expect(d.find(PAUSE_PROMPT) is None, where + ': every prompt erased after its key', d)
+    expect(d.find('f120') is not None, where + ': the listing went on to its end', d)
+    expect(d.find('files totalling') is not None, where + ': the footer', d)
+
+
 def check_rows(machine, d, rows):
     where = machine + ' ROWS'
     expect(d.rows == rows, '%s: %d rows, found %d' % (where, rows, d.rows), d)
@@ -264,7 +294,7 @@ def check_rows(machine, d, rows):
 
 
 def main():
-    exe, dump_exe, probe_exe = sys.argv[1], sys.argv[2], sys.argv[3]
+    exe, dump_exe, probe_exe, keys_exe = sys.argv[1:5]
     if not shutil.which('dosbox'):
         print('dosbox is not installed (Debian package dosbox)')
         return 1
@@ -272,7 +302,7 @@ def main():
     try:
         for machine, rows in (('vgaonly', 50), ('svga_s3', 50), ('ega', 43), ('cga', 25), ('tandy', 25),
                               ('hercules', 25)):
-            dumps = run_machine(machine, exe, dump_exe, probe_exe, work)
+            dumps = run_machine(machine, exe, dump_exe, probe_exe, keys_exe, work)
             if 'PROBE' in dumps:
                 for key, want in PROBES[machine].items():
                     got = dumps['PROBE'].get(key)
@@ -290,6 +320,10 @@ def main():
                 check_plain(machine, dumps['PLAIN'])
             if 'SCROLL' in dumps:
                 check_scroll(machine, dumps['SCROLL'])
+            if 'PAUSEESC' in dumps:
+                check_pause_escape(machine, dumps['PAUSEESC'])
+            if 'PAUSEKEY' in dumps:
+                check_pause_key(machine, dumps['PAUSEKEY'])
             if 'TREE' in dumps:
                 check_framed(machine, 'TREE', dumps['TREE'])
                 expect(dumps['TREE'].find('THREE') is not None or dumps['TREE'].find('three') is not None,
