@@ -107,3 +107,32 @@ add_test(NAME dos_dosbox
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/dos/run-dosbox-tests ${ZAVL_DOS_EXE}
                  ${CMAKE_BINARY_DIR}/zavl ${ZAVL_DOS_PROBE})
 set_tests_properties(dos_dosbox PROPERTIES TIMEOUT 300)
+
+# The screen-dump tool of the DOSBox video tests (tests/dos/scrdump_dos.cpp): the
+# program's start-up code and interrupt caller with a main of its own.
+set(ZAVL_SCRDUMP_OBJECT ${ZAVL_DOS_DIR}/obj/scrdump_dos.o)
+add_custom_command(
+  OUTPUT ${ZAVL_SCRDUMP_OBJECT}
+  COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -c ${CMAKE_SOURCE_DIR}/tests/dos/scrdump_dos.cpp
+          -o ${ZAVL_SCRDUMP_OBJECT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/scrdump_dos.cpp ${CMAKE_SOURCE_DIR}/src/rt/dos_call.h
+  COMMENT "DOS: scrdump_dos.cpp"
+  VERBATIM)
+set(ZAVL_SCRDUMP_EXE ${ZAVL_DOS_DIR}/SCRDUMP.EXE)
+add_custom_command(
+  OUTPUT ${ZAVL_SCRDUMP_EXE}
+  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
+          -o ${ZAVL_DOS_DIR}/scrdump.elf ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o
+          ${ZAVL_SCRDUMP_OBJECT}
+  COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/scrdump.elf ${ZAVL_SCRDUMP_EXE}
+  DEPENDS ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o ${ZAVL_SCRDUMP_OBJECT}
+          ${ZAVL_DOS_SCRIPT}
+  COMMENT "DOS: linking SCRDUMP.EXE"
+  VERBATIM)
+add_custom_target(zavl_scrdump ALL DEPENDS ${ZAVL_SCRDUMP_EXE})
+
+# The DOSBox video tests: ZAVL.EXE in colour on each emulated adapter, the screen read back.
+add_test(NAME dos_video
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dos/video_tests.py ${ZAVL_DOS_EXE}
+                 ${ZAVL_SCRDUMP_EXE})
+set_tests_properties(dos_video PROPERTIES TIMEOUT 120)
