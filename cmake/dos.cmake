@@ -87,7 +87,7 @@ add_custom_command(
   COMMENT "DOS: probe_dos.cpp"
   VERBATIM)
 set(ZAVL_DOS_PROBE_OBJECTS ${start_object} ${probe_object})
-foreach(stem rt_text.cpp rt_format.cpp rt_rt_dos.cpp rt_dos_call_dos.cpp
+foreach(stem rt_text.cpp rt_format.cpp rt_rt_dos.cpp rt_dos_call_dos.cpp rt_heap_blocks.cpp
              scan_dos_services_dos.cpp drives_dos_internals_dos.cpp)
   list(APPEND ZAVL_DOS_PROBE_OBJECTS ${ZAVL_DOS_DIR}/obj/${stem}.o)
 endforeach()
@@ -101,6 +101,9 @@ add_custom_command(
   COMMENT "DOS: linking PROBE.EXE"
   VERBATIM)
 add_custom_target(zavl_dos_probe ALL DEPENDS ${ZAVL_DOS_PROBE})
+# The objects' rules belong to zavl_dos; building it first keeps a parallel build from
+# running one rule twice at once.
+add_dependencies(zavl_dos_probe zavl_dos)
 
 # The DOSBox tests: ZAVL.EXE run headless on folders the script makes.
 add_test(NAME dos_dosbox
@@ -122,7 +125,7 @@ set(ZAVL_SCRDUMP_EXE ${ZAVL_DOS_DIR}/SCRDUMP.EXE)
 add_custom_command(
   OUTPUT ${ZAVL_SCRDUMP_EXE}
   COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
-          -o ${ZAVL_DOS_DIR}/scrdump.elf ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o
+          --gc-sections -o ${ZAVL_DOS_DIR}/scrdump.elf ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o
           ${ZAVL_SCRDUMP_OBJECT}
   COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/scrdump.elf ${ZAVL_SCRDUMP_EXE}
   DEPENDS ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o ${ZAVL_SCRDUMP_OBJECT}
@@ -130,9 +133,35 @@ add_custom_command(
   COMMENT "DOS: linking SCRDUMP.EXE"
   VERBATIM)
 add_custom_target(zavl_scrdump ALL DEPENDS ${ZAVL_SCRDUMP_EXE})
+add_dependencies(zavl_scrdump zavl_dos)
+
+# VIDPROBE.EXE (tests/dos/vidprobe_dos.cpp): the video state and the text engine's
+# decisions on the machine, for the same tests.
+set(ZAVL_VIDPROBE_OBJECT ${ZAVL_DOS_DIR}/obj/vidprobe_dos.o)
+add_custom_command(
+  OUTPUT ${ZAVL_VIDPROBE_OBJECT}
+  COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -c ${CMAKE_SOURCE_DIR}/tests/dos/vidprobe_dos.cpp
+          -o ${ZAVL_VIDPROBE_OBJECT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/vidprobe_dos.cpp
+  IMPLICIT_DEPENDS CXX ${CMAKE_SOURCE_DIR}/tests/dos/vidprobe_dos.cpp
+  COMMENT "DOS: vidprobe_dos.cpp"
+  VERBATIM)
+set(ZAVL_VIDPROBE_LINKED ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o
+    ${ZAVL_DOS_DIR}/obj/console_video_state.cpp.o ${ZAVL_DOS_DIR}/obj/console_text_engine.cpp.o
+    ${ZAVL_DOS_DIR}/obj/console_pc_hw_dos.cpp.o ${ZAVL_VIDPROBE_OBJECT})
+set(ZAVL_VIDPROBE_EXE ${ZAVL_DOS_DIR}/VIDPROBE.EXE)
+add_custom_command(
+  OUTPUT ${ZAVL_VIDPROBE_EXE}
+  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
+          --gc-sections -o ${ZAVL_DOS_DIR}/vidprobe.elf ${ZAVL_VIDPROBE_LINKED}
+  COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/vidprobe.elf ${ZAVL_VIDPROBE_EXE}
+  DEPENDS ${ZAVL_VIDPROBE_LINKED} ${ZAVL_DOS_SCRIPT}
+  COMMENT "DOS: linking VIDPROBE.EXE"
+  VERBATIM)
+add_custom_target(zavl_vidprobe ALL DEPENDS ${ZAVL_VIDPROBE_EXE})
 
 # The DOSBox video tests: ZAVL.EXE in colour on each emulated adapter, the screen read back.
 add_test(NAME dos_video
          COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dos/video_tests.py ${ZAVL_DOS_EXE}
-                 ${ZAVL_SCRDUMP_EXE})
+                 ${ZAVL_SCRDUMP_EXE} ${ZAVL_VIDPROBE_EXE})
 set_tests_properties(dos_video PROPERTIES TIMEOUT 120)

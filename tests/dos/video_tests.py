@@ -6,7 +6,11 @@ fixture, each run followed by SCRDUMP.EXE (tests/dos/scrdump_dos.cpp), which cop
 visible page of text video memory with the mode, the geometry and the hardware cursor
 into a file. The dumps are then checked cell by cell against what the program draws.
 
-Usage: video_tests.py ZAVL.EXE SCRDUMP.EXE
+VIDPROBE.EXE (tests/dos/vidprobe_dos.cpp) reports, before ZAVL runs, what the start-up
+capture and the first initialisation decided on the machine: adapter, display, retrace
+mode and output method.
+
+Usage: video_tests.py ZAVL.EXE SCRDUMP.EXE VIDPROBE.EXE
 """
 import os
 import shutil
@@ -77,16 +81,20 @@ def put_file(path, size):
 
 
 def make_drives(work):
-    prog, fix, big = (os.path.join(work, d) for d in ('prog', 'fix', 'big'))
-    for d in (prog, fix, big):
+    prog, fix, big, tree = (os.path.join(work, d) for d in ('prog', 'fix', 'big', 'tree'))
+    for d in (prog, fix, big, tree):
         os.makedirs(d)
+    os.makedirs(os.path.join(tree, 'ONE', 'TWO'))
+    os.makedirs(os.path.join(tree, 'THREE'))
+    put_file(os.path.join(tree, 'ONE', 'A.TXT'), 2000)
+    put_file(os.path.join(tree, 'THREE', 'C.TXT'), 40000)
     for name, size in (('ALPHA.TXT', 1234), ('BETA.C', 5), ('GAMMA.EXE', 98765),
                        ('DELTA.BAK', 10), ('README', 0)):
         put_file(os.path.join(fix, name), size)
     os.makedirs(os.path.join(fix, 'SUBDIR'))
     for i in range(1, 121):
         put_file(os.path.join(big, 'F%03d.TXT' % i), i)
-    return prog, fix, big
+    return prog, fix, big, tree
 
 
 # Each case: dump name, ZAVL arguments. -p turns the pause at a full screen off; -5 asks
@@ -95,15 +103,31 @@ CASES = [
     ('LIST', r'D:\*.* -p'),
     ('PLAIN', r'D:\*.* -p -k'),
     ('SCROLL', r'F:\*.* -p -1'),
+    ('TREE', r'E:\ -p -d'),
+    ('DRIVES', r'-p -i'),
     ('ROWS', r'D:\*.* -p -5'),
 ]
 
 
-def run_machine(machine, exe, dump_exe, work):
-    prog, fix, big = make_drives(os.path.join(work, machine))
+# What VIDPROBE.EXE reports on each machine (DOSBox's adapters as shared/dos-build.md
+# lists them): adapter class, display type, retrace mode (1 = the retrace writer),
+# output method (1 = direct video memory), CRT controller port, cell height.
+PROBES = {
+    'vgaonly': dict(adapter=4, display=4, retrace_mode=0, output_method=1, crtc_port=0x3D4, char_height=16),
+    'svga_s3': dict(adapter=4, display=4, retrace_mode=0, output_method=1, crtc_port=0x3D4, char_height=16),
+    'ega': dict(adapter=2, display=3, retrace_mode=0, output_method=1, crtc_port=0x3D4, char_height=14),
+    'cga': dict(adapter=1, display=1, retrace_mode=1, output_method=1, crtc_port=0x3D4, char_height=8),
+    'tandy': dict(adapter=1, display=1, retrace_mode=1, output_method=1, crtc_port=0x3D4, char_height=8),
+    'hercules': dict(adapter=0, display=0, retrace_mode=0xFF, output_method=1, crtc_port=0x3B4, char_height=14),
+}
+
+
+def run_machine(machine, exe, dump_exe, probe_exe, work):
+    prog, fix, big, tree = make_drives(os.path.join(work, machine))
     shutil.copy(exe, os.path.join(prog, 'ZAVL.EXE'))
     shutil.copy(dump_exe, os.path.join(prog, 'SCRDUMP.EXE'))
-    lines = ['@echo off']
+    shutil.copy(probe_exe, os.path.join(prog, 'VIDPROBE.EXE'))
+    lines = ['@echo off', r'C:\VIDPROBE.EXE > C:\PROBE.TXT']
     for name, args in CASES:
         lines += ['cls', r'C:\ZAVL.EXE ' + args, r'C:\SCRDUMP.EXE C:\%s.DMP' % name]
     with open(os.path.join(prog, 'RUN.BAT'), 'w', newline='\r\n') as f:
@@ -127,6 +151,7 @@ tandy=off
 @echo off
 mount c "{prog}" -label ZAVLPROG
 mount d "{fix}" -label FIXTURE
+mount e "{tree}" -label TREES
 mount f "{big}" -label BIGDIR
 c:
 call C:\\RUN.BAT
@@ -141,6 +166,11 @@ exit
     except subprocess.TimeoutExpired:
         fail(machine + ': dosbox did not finish')
     dumps = {}
+    probe = os.path.join(prog, 'PROBE.TXT')
+    if os.path.exists(probe):
+        dumps['PROBE'] = dict(line.split() for line in open(probe).read().splitlines() if line.strip())
+    else:
+        fail(machine + ': no PROBE.TXT')
     for name, _ in CASES:
         path = os.path.join(prog, name + '.DMP')
         if os.path.exists(path):
@@ -212,6 +242,18 @@ def check_scroll(machine, d):
             fail('%s: row %d seems to continue on the next row' % (where, r))
 
 
+def check_framed(machine, name, d):
+    """The tree and the drive summary: the title, then lines of the frame in colorframe."""
+    where = machine + ' ' + name
+    expect(d.text(0)[28:].startswith(' ZAVL.EXE - Version '), where + ': title at column 28', d)
+    rules = (FRAME_LINE, ord('*'), ord('='))
+    rows = [r for r in range(d.rows) if sum(d.char(c, r) in rules for c in range(d.cols)) >= 70]
+    expect(len(rows) >= 3, where + ': frame lines', d)
+    for r in rows:
+        expect(all(d.attr(c, r) == COLORFRAME for c in range(d.cols) if d.char(c, r) in rules),
+               '%s: frame row %d in colorframe' % (where, r), d)
+
+
 def check_rows(machine, d, rows):
     where = machine + ' ROWS'
     expect(d.rows == rows, '%s: %d rows, found %d' % (where, rows, d.rows), d)
@@ -222,14 +264,19 @@ def check_rows(machine, d, rows):
 
 
 def main():
-    exe, dump_exe = sys.argv[1], sys.argv[2]
+    exe, dump_exe, probe_exe = sys.argv[1], sys.argv[2], sys.argv[3]
     if not shutil.which('dosbox'):
         print('dosbox is not installed (Debian package dosbox)')
         return 1
     work = tempfile.mkdtemp()
     try:
-        for machine, rows in (('vgaonly', 50), ('ega', 43), ('cga', 25), ('hercules', 25)):
-            dumps = run_machine(machine, exe, dump_exe, work)
+        for machine, rows in (('vgaonly', 50), ('svga_s3', 50), ('ega', 43), ('cga', 25), ('tandy', 25),
+                              ('hercules', 25)):
+            dumps = run_machine(machine, exe, dump_exe, probe_exe, work)
+            if 'PROBE' in dumps:
+                for key, want in PROBES[machine].items():
+                    got = dumps['PROBE'].get(key)
+                    expect(got == str(want), '%s: %s %s, expected %s' % (machine, key, got, want))
             if machine == 'hercules':
                 # a monochrome adapter: colour off, every screen through standard output
                 for name in ('LIST', 'ROWS'):
@@ -243,6 +290,12 @@ def main():
                 check_plain(machine, dumps['PLAIN'])
             if 'SCROLL' in dumps:
                 check_scroll(machine, dumps['SCROLL'])
+            if 'TREE' in dumps:
+                check_framed(machine, 'TREE', dumps['TREE'])
+                expect(dumps['TREE'].find('THREE') is not None or dumps['TREE'].find('three') is not None,
+                       machine + ' TREE: the subdirectories listed', dumps['TREE'])
+            if 'DRIVES' in dumps:
+                check_framed(machine, 'DRIVES', dumps['DRIVES'])
             if 'ROWS' in dumps:
                 check_rows(machine, dumps['ROWS'], rows)
     finally:
