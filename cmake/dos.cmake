@@ -101,6 +101,9 @@ add_custom_command(
   COMMENT "DOS: linking PROBE.EXE"
   VERBATIM)
 add_custom_target(zavl_dos_probe ALL DEPENDS ${ZAVL_DOS_PROBE})
+# The objects' rules belong to zavl_dos; building it first keeps a parallel build from
+# running one rule twice at once.
+add_dependencies(zavl_dos_probe zavl_dos)
 
 # The DOSBox tests: ZAVL.EXE run headless on folders the script makes.
 add_test(NAME dos_dosbox
@@ -130,6 +133,7 @@ add_custom_command(
   COMMENT "DOS: linking SCRDUMP.EXE"
   VERBATIM)
 add_custom_target(zavl_scrdump ALL DEPENDS ${ZAVL_SCRDUMP_EXE})
+add_dependencies(zavl_scrdump zavl_dos)
 
 # VIDPROBE.EXE (tests/dos/vidprobe_dos.cpp): the video state and the text engine's
 # decisions on the machine, for the same tests.
