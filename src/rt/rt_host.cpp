@@ -272,8 +272,31 @@ const char* rt_getenv(const char* name) {
     return value.c_str();
 }
 
+// The caller's text (a path, which may hold a name's control bytes) goes to a terminal on
+// standard error in the visible form that standard output uses, and raw when redirected.
 void rt_perror(const char* text) {
-    std::string line = unescape_name(text);
+    std::string line;
+    if (isatty(2)) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+        size_t n = std::strlen(text);
+        for (size_t i = 0; i < n; ++i) {
+            size_t used = 1;
+            const char* shown = nullptr;
+            if (p[i] == NAME_ESCAPE && i + 1 < n) {
+                shown = visible_control(static_cast<unsigned char>(p[i + 1] ^ 0x40));
+                used = 2;
+            } else if (p[i] < 0x20 || p[i] == 0x7F) {
+                shown = visible_control(p[i]);
+            } else if (p[i] >= 0x80) {
+                shown = terminal_form(p + i, n - i, &used);
+            }
+            if (shown) line += shown;
+            else line.append(text + i, used);
+            i += used - 1;
+        }
+    } else {
+        line = unescape_name(text);
+    }
     line += ": ";
     line += std::strerror(last_error ? last_error : errno);
     line += "\n";
