@@ -275,6 +275,8 @@ const char* rt_getenv(const char* name) {
 // The caller's text (a path, which may hold a name's control bytes) goes to a terminal on
 // standard error in the visible form that standard output uses, and raw when redirected.
 void rt_perror(const char* text) {
+    int error = last_error ? last_error : errno;
+    rt_out_flush();   // what was written before the report stays before it
     std::string line;
     if (isatty(2)) {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
@@ -298,7 +300,7 @@ void rt_perror(const char* text) {
         line = unescape_name(text);
     }
     line += ": ";
-    line += std::strerror(last_error ? last_error : errno);
+    line += std::strerror(error);
     line += "\n";
     if (err_sink) err_sink(line.data(), line.size());
     else (void)!write(2, line.data(), line.size());
