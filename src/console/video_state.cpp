@@ -36,10 +36,18 @@ const uint8_t DEFAULT_COLOR_HEIGHT = 8;
 const uint8_t DEFAULT_ROWS = 25;
 const uint8_t CURSOR_LINE_MASK = 0x1F;   // the scan line bits of a cursor start or end byte
 const uint8_t ROUND_CELL = 8;   // shapes within the first 8 lines count in an 8-line cell
+const uint8_t ROUND_UNDERLINE_START = 6;   // the default underline of an 8-line cell: lines 6, 7
+const uint8_t UNDERLINE_ABOVE_BOTTOM = 3;   // of a taller cell: lines h - 3 and h - 2
+const uint8_t WIDE_COLUMNS = 80;
+const uint8_t NARROW_COLUMNS = 40;
+const uint8_t MODE_GREY_40 = 0x00;   // 40 x 25 text, colour burst off
+const uint8_t MODE_GREY_80 = 0x02;   // 80 x 25 text, colour burst off
+const uint8_t MODE_COLOR_80 = 0x03;   // 80 x 25 colour text
+const uint8_t MODE_80_COLUMNS = 0x02;   // modes 2 and 3 are modes 0 and 1 with 80 columns
 const uint8_t SCAN_LINES_KEEP = 0xFF;   // no scan-line selection
 
 const uint16_t CRTC_SETTLE = 512;          // loop turns between writing and reading back
-const uint8_t  RETRACE_TICKS = 2;          // a retrace bit must change within two ticks
+const uint8_t  RETRACE_TICKS = 2;   // a retrace bit must change within two ticks
 const uint32_t RETRACE_POLL_LIMIT = 0x400000;   // polls at most, should the timer stand still
 
 const adapter_pair NO_ADAPTER = {ADAPTER_UNKNOWN, DISPLAY_MONO};
@@ -170,9 +178,10 @@ uint8_t shape_height(void) {
 }
 
 uint16_t default_underline(uint8_t height) {
-    if (height == ROUND_CELL) return make_word(6, 7);
-    if (height < 3) return 0;
-    return make_word(static_cast<uint8_t>(height - 3), static_cast<uint8_t>(height - 2));
+    if (height == ROUND_CELL) return make_word(ROUND_UNDERLINE_START, ROUND_UNDERLINE_START + 1);
+    if (height < UNDERLINE_ABOVE_BOTTOM) return 0;
+    return make_word(static_cast<uint8_t>(height - UNDERLINE_ABOVE_BOTTOM),
+                     static_cast<uint8_t>(height - UNDERLINE_ABOVE_BOTTOM + 1));
 }
 
 // Changes the mode-control value of an MDA or CGA (data area copy and port) while the
@@ -367,8 +376,8 @@ bool test_retrace(uint16_t status_port) {
 }
 
 bool valid_geometry(uint8_t columns, uint8_t rows) {
-    if (columns == 80 && rows == DEFAULT_ROWS) return true;
-    if (columns == 40 && rows == DEFAULT_ROWS) return video.display != DISPLAY_MONO;
+    if (columns == WIDE_COLUMNS && rows == DEFAULT_ROWS) return true;
+    if (columns == NARROW_COLUMNS && rows == DEFAULT_ROWS) return video.display != DISPLAY_MONO;
     uint8_t code = display_code();
     for (const geometry& entry : geometry_table) {
         if (entry.rows == rows && entry.code == code) return true;
@@ -386,8 +395,8 @@ void set_text_mode(void) {
         // The monochrome text mode stays; a colour mode becomes 80 or 40 columns of
         // colour (mode 3, 1) or of grey (mode 2, 0) as it was.
         if (mode != MODE_MONO_TEXT) {
-            mode = (mode == 0 || mode == 2) ? 2 : 3;
-            if (video.requested_cols == 40) mode = static_cast<uint8_t>(mode & ~2);
+            mode = (mode == MODE_GREY_40 || mode == MODE_GREY_80) ? MODE_GREY_80 : MODE_COLOR_80;
+            if (video.requested_cols == NARROW_COLUMNS) mode = static_cast<uint8_t>(mode & ~MODE_80_COLUMNS);
         }
         uint8_t code = display_code();
         for (const mode_font& entry : mode_fonts) {

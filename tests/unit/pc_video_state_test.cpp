@@ -241,6 +241,29 @@ TEST(PcRows, CgaBlinkIsPutBackThroughTheModeControlPort) {
     EXPECT_TRUE(scripted_pc_interrupts_enabled());
 }
 
+TEST(PcRows, AMonochromeDisplayKeepsTheMonochromeTextMode) {
+    scripted_pc_config pc = scripted_pc_ega();
+    pc.ega_mono = 1;   // the EGA drives a monochrome display
+    pc.ega_switches = 0x0B;
+    pc.crtc_mono = true;
+    pc.crtc_color = false;
+    pc.bda_crtc_port = CRTC_MONO;
+    pc.mode = MODE_MONO_TEXT;
+    scripted_pc_start(pc);
+    EXPECT_EQ(ADAPTER_EGA, video.adapter);
+    EXPECT_EQ(DISPLAY_MONO, video.display);
+    EXPECT_EQ(-1, console_set_rows(40, 25));
+    scripted_pc_clear_calls();
+    ASSERT_EQ(0, console_set_rows(80, 25));
+    ASSERT_EQ(1, scripted_pc_calls_of(VIDEO_SET_MODE));
+    for (const pc_video_call& call : scripted_pc_calls()) {
+        if (call.ax >> 8 == VIDEO_SET_MODE) EXPECT_EQ(MODE_MONO_TEXT, call.ax & 0xFF);
+    }
+    EXPECT_EQ(MONO_TEXT_SEGMENT, video.text_segment);
+    console_write("mono");
+    EXPECT_EQ("mono", scripted_pc_row_text(0).substr(0, 4));
+}
+
 TEST(PcRows, PageOtherThanZeroReturnsToPageZero) {
     scripted_pc_config pc = scripted_pc_vga();
     pc.page = 1;
