@@ -2,9 +2,14 @@
 // command tail at PSP:81h, and the configuration file beside the program.
 #include "app/args.h"
 #include "app/driver.h"
+#include "app/settings.h"
 #include "app/startup.h"
 #include "rt/dos_call.h"
 #include "rt/rt.h"
+
+// Texts of single start-up steps (zavl_dos.ld).
+extern "C" const char __config_texts_start[], __config_texts_end[];
+extern "C" const char __screen_texts_start[], __screen_texts_end[];
 
 namespace {
 
@@ -29,6 +34,16 @@ void read_program_path() {
     if (path) program_path = path;
 }
 
+// Every source of settings has been read: the default configuration file's texts are
+// past use, and the screens' texts unless a screen was asked for. Their room serves the
+// heap, which a listing of 1,000 entries needs whole.
+void give_texts_to_heap() {
+    heap_donate(__config_texts_start, __config_texts_end);
+    if (!settings.help_screen && !settings.info_screen) {
+        heap_donate(__screen_texts_start, __screen_texts_end);
+    }
+}
+
 }  // namespace
 
 const char* startup_program_path(void) { return program_path; }
@@ -44,6 +59,7 @@ void startup_parse_command_line(void) {
     tail[length] = '\r';
     tail[length + 1] = 0;
     parse_args(tail);
+    give_texts_to_heap();
 }
 
 // From the last backslash on, the program's path becomes "\zavl.ini"; a path without

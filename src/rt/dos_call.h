@@ -31,10 +31,8 @@ enum : uint8_t {
 
 // INT 21h functions, in AH (or AX where the subfunction is part of the number).
 enum : uint16_t {
-    DOS_WRITE_CHAR = 0x02,         // 21/02 character output (not used by the program)
     DOS_CURRENT_DRIVE = 0x19,      // 21/19 get current default drive
     DOS_SET_DTA = 0x1A,            // 21/1A set disk transfer area address
-    DOS_GET_DTA = 0x2F,            // 21/2F get disk transfer area address
     DOS_VERSION = 0x30,            // 21/30 get DOS version
     DOS_FREE_SPACE = 0x36,         // 21/36 get free disk space
     DOS_OPEN = 0x3D,               // 21/3D open existing file (AL = access mode)
@@ -96,3 +94,6 @@ void far_copy_in(void* dest, uint16_t segment, uint16_t offset, size_t n);
 // A heap copy of the NUL-terminated text at segment:offset, read no further than the
 // offset limit; null when the heap is full.
 char* far_text_copy(uint16_t segment, uint16_t offset, uint16_t limit);
+
+// Gives the bytes from start to end, read-only data no longer needed, to the heap.
+void heap_donate(const void* start, const void* end);

@@ -2,8 +2,6 @@
 // memory access through FS (the compiler never uses FS; ES must stay equal to DS).
 #include "rt/dos_call.h"
 
-#include "rt/rt.h"
-
 extern "C" {
 uint16_t psp_segment;   // written by the start-up code before any C++ code runs
 }
@@ -44,17 +42,4 @@ uint16_t far_peek_word(uint16_t segment, uint16_t offset) {
 void far_copy_in(void* dest, uint16_t segment, uint16_t offset, size_t n) {
     uint8_t* d = static_cast<uint8_t*>(dest);
     for (size_t i = 0; i < n; ++i) d[i] = far_peek(segment, static_cast<uint16_t>(offset + i));
-}
-
-char* far_text_copy(uint16_t segment, uint16_t offset, uint16_t limit) {
-    uint16_t n = 0;
-    while (static_cast<uint16_t>(offset + n) < limit &&
-           far_peek(segment, static_cast<uint16_t>(offset + n))) {
-        ++n;
-    }
-    char* text = static_cast<char*>(rt_alloc(static_cast<size_t>(n) + 1));
-    if (!text) return nullptr;
-    far_copy_in(text, segment, offset, n);
-    text[n] = 0;
-    return text;
 }

@@ -2,6 +2,7 @@
 // handles, the environment segment, error reports on handle 2, buffered standard
 // output, exit handlers; and the few C symbols the compiler's code may call.
 #include "rt/dos_call.h"
+#include "rt/heap_blocks.h"
 #include "rt/rt.h"
 
 // Symbols of the linker script (zavl_dos.ld).
@@ -41,88 +42,25 @@ enum : int {
 };
 
 // ---------------------------------------------------------------------------------
-// Heap: blocks of the data segment between .bss and the stack, without alignment (the
-// processor needs none). A block in use below 256 bytes starts with its size in one
-// byte; a larger one with its 16-bit size and a 0 byte, so the byte before the payload
-// tells the two apart. A free block holds its 16-bit size and the offset of the next
-// free block; the free list runs in address order, so neighbours merge and a free
-// block at the top gives its room back. A listing of 1,000 entries needs every byte.
+// Heap: the blocks of heap_blocks.h in the data segment, from the end of .bss towards
+// the stack.
 
 namespace {
 
-enum : uint16_t {
-    SMALL_HEADER = 1,       // size byte
-    LARGE_HEADER = 3,       // size word, 0 byte
-    SMALL_LIMIT = 255,      // largest block with the one-byte header
-    SMALL_PAYLOAD = 251,    // requests up to this size take the one-byte header
-    BLOCK_MIN = 4,          // room of the free form: size and link
-};
 // Room kept below the stack pointer of an allocation for the calls that follow it and
 // for interrupts (measured: a listing uses 0.7 KB of stack in all, a tree of 30 levels
 // 2.6 KB, about as much while it is drawn as while it is scanned).
 enum : uint16_t { STACK_MARGIN = 0x0400 };
 
-uint16_t heap_top = 0;     // offset of the first byte never handed out (0 before use)
-uint16_t free_head = 0;    // first free block, 0 for none
+heap_blocks heap;
+bool heap_started = false;
 
-uint16_t& word_at(uint16_t offset) {
-    return *reinterpret_cast<uint16_t*>(static_cast<uintptr_t>(offset));
-}
-
-uint16_t block_size(uint16_t block) { return word_at(block); }
-uint16_t& next_free(uint16_t block) { return word_at(static_cast<uint16_t>(block + 2)); }
-
-uint8_t& byte_at(uint16_t offset) {
-    return *reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(offset));
-}
-
-// Marks a block of size bytes as in use and returns its payload. A block of a small
-// request that had to take a few more bytes than asked may pass 255 bytes; its payload
-// after the large header is still big enough, as small requests stop at 251 bytes.
-void* hand_out(uint16_t block, uint16_t size) {
-    uint16_t header = SMALL_HEADER;
-    if (size <= SMALL_LIMIT) {
-        byte_at(block) = static_cast<uint8_t>(size);
-    } else {
-        word_at(block) = size;
-        byte_at(static_cast<uint16_t>(block + 2)) = 0;
-        header = LARGE_HEADER;
+heap_blocks* the_heap() {
+    if (!heap_started) {
+        heap_blocks_start(&heap, 0, near_offset(__heap_start));
+        heap_started = true;
     }
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(block + header));
-}
-
-// The block of a payload, its size back in the free form's word.
-uint16_t take_back(const void* pointer) {
-    uint16_t p = near_offset(pointer);
-    uint8_t mark = byte_at(static_cast<uint16_t>(p - 1));
-    if (mark) {
-        uint16_t block = static_cast<uint16_t>(p - SMALL_HEADER);
-        word_at(block) = mark;
-        return block;
-    }
-    return static_cast<uint16_t>(p - LARGE_HEADER);
-}
-
-uint16_t take_free(uint16_t need) {
-    uint16_t prev = 0;
-    for (uint16_t b = free_head; b; prev = b, b = next_free(b)) {
-        uint16_t size = block_size(b);
-        if (size < need) continue;
-        uint16_t rest = static_cast<uint16_t>(size - need);
-        uint16_t follower = next_free(b);
-        if (rest >= BLOCK_MIN) {
-            uint16_t tail = static_cast<uint16_t>(b + need);
-            word_at(tail) = rest;
-            next_free(tail) = follower;
-            follower = tail;
-            size = need;
-        }
-        if (prev) next_free(prev) = follower;
-        else free_head = follower;
-        word_at(b) = size;
-        return b;
-    }
-    return 0;
+    return &heap;
 }
 
 // The heap grows up to the linker script's limit and never closer than STACK_MARGIN to
@@ -142,51 +80,12 @@ uint16_t heap_limit() {
 
 }  // namespace
 
-void* rt_alloc(size_t bytes) {
-    if (!heap_top) heap_top = near_offset(__heap_start);
-    uint16_t limit = heap_limit();
-    if (bytes > 0xF000u) return nullptr;
-    uint16_t header = bytes <= SMALL_PAYLOAD ? SMALL_HEADER : LARGE_HEADER;
-    uint16_t need = static_cast<uint16_t>(bytes + header);
-    if (need < BLOCK_MIN) need = BLOCK_MIN;
-    uint16_t block = take_free(need);
-    if (!block) {
-        if (heap_top > limit || need > limit - heap_top) return nullptr;
-        block = heap_top;
-        word_at(block) = need;
-        heap_top = static_cast<uint16_t>(heap_top + need);
-    }
-    return hand_out(block, block_size(block));
-}
+void* rt_alloc(size_t bytes) { return heap_blocks_alloc(the_heap(), bytes, heap_limit()); }
 
-void rt_free(void* pointer) {
-    if (!pointer) return;
-    uint16_t block = take_back(pointer);
-    uint16_t before = 0, prev = 0, next = free_head;   // before -> prev -> next in the list
-    while (next && next < block) {
-        before = prev;
-        prev = next;
-        next = next_free(next);
-    }
-    if (next && block + block_size(block) == next) {
-        word_at(block) = static_cast<uint16_t>(block_size(block) + block_size(next));
-        next = next_free(next);
-    }
-    if (prev && prev + block_size(prev) == block) {
-        word_at(prev) = static_cast<uint16_t>(block_size(prev) + block_size(block));
-        block = prev;
-        prev = before;
-    } else if (prev) {
-        next_free(prev) = block;
-    } else {
-        free_head = block;
-    }
-    next_free(block) = next;
-    if (block + block_size(block) == heap_top) {   // nothing above it: back to the top
-        heap_top = block;
-        if (prev) next_free(prev) = 0;
-        else free_head = 0;
-    }
+void rt_free(void* pointer) { heap_blocks_free(the_heap(), pointer); }
+
+void heap_donate(const void* start, const void* end) {
+    heap_blocks_donate(the_heap(), near_offset(start), near_offset(end));
 }
 
 // ---------------------------------------------------------------------------------
@@ -407,6 +306,19 @@ uint16_t find_value(uint16_t segment, const char* name) {
     return 0;
 }
 }  // namespace
+
+char* far_text_copy(uint16_t segment, uint16_t offset, uint16_t limit) {
+    uint16_t n = 0;
+    while (static_cast<uint16_t>(offset + n) < limit &&
+           far_peek(segment, static_cast<uint16_t>(offset + n))) {
+        ++n;
+    }
+    char* text = static_cast<char*>(rt_alloc(static_cast<size_t>(n) + 1));
+    if (!text) return nullptr;
+    far_copy_in(text, segment, offset, n);
+    text[n] = 0;
+    return text;
+}
 
 const char* rt_getenv(const char* name) {
     uint16_t segment = far_peek_word(psp_segment, PSP_ENVIRONMENT);

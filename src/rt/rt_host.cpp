@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utf8proc.h>
 #include <vector>
 
 #include "rt/name_escape_host.h"
@@ -59,42 +60,65 @@ void buffer_out(const char* bytes, size_t n) {
     out_used += n;
 }
 
-// The next byte at or after i that out_decoded must look at: an escape, and on a
-// terminal also the first byte of a C1 control character (0xC2 0x80 to 0xC2 0x9F); n
-// when there is none.
-size_t next_special(const char* bytes, size_t i, size_t n) {
-    if (!out_is_terminal) {
-        const void* found = std::memchr(bytes + i, NAME_ESCAPE, n - i);
-        return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : n;
+// What a terminal gets for the character at p (n bytes left, p[0] >= 0x80, no escape):
+// sets *used to its length and returns the text to write instead, or null to write it as it
+// is. An invalid byte (a lone C1 byte such as 0x9B among them, which a terminal may obey as
+// a control) becomes U+FFFD; a C1 control written in UTF-8 becomes U+FFFD; characters of no
+// width that do not combine (bidirectional overrides, line separators) are left out, as the
+// console leaves them out.
+const char* terminal_form(const unsigned char* p, size_t n, size_t* used) {
+    utf8proc_int32_t cp = 0;
+    utf8proc_ssize_t k = utf8proc_iterate(p, static_cast<utf8proc_ssize_t>(n < 4 ? n : 4), &cp);
+    if (k <= 0) {
+        *used = 1;
+        return visible_control(0x80);
     }
-    for (; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c == NAME_ESCAPE || c == 0xC2) return i;
+    *used = static_cast<size_t>(k);
+    if (cp < 0xA0) return visible_control(0x80);
+    if (utf8proc_charwidth(cp) <= 0) {
+        utf8proc_category_t category = utf8proc_category(cp);
+        if (category != UTF8PROC_CATEGORY_MN && category != UTF8PROC_CATEGORY_ME) return "";
     }
-    return n;
+    return nullptr;
 }
 
 // Escaped name bytes become raw bytes, or visible characters on a terminal.
 void out_decoded(const char* bytes, size_t n) {
     out_total += n;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     size_t start = 0;
-    for (size_t i = next_special(bytes, 0, n); i < n; i = next_special(bytes, i + 1, n)) {
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        bool escape = c == NAME_ESCAPE && i + 1 < n;
-        bool c1 = out_is_terminal && c == 0xC2 && i + 1 < n &&
-                  (static_cast<unsigned char>(bytes[i + 1]) & 0xE0) == 0x80;
-        if (!escape && !c1) continue;
-        buffer_out(bytes + start, i - start);
-        unsigned char raw = escape ? static_cast<unsigned char>(bytes[i + 1] ^ 0x40) : 0x80;
-        if (out_is_terminal) {
-            const char* shown = visible_control(raw);
-            buffer_out(shown, std::strlen(shown));
-        } else {
-            char r = static_cast<char>(raw);
-            buffer_out(&r, 1);
+    for (size_t i = 0; i < n; ++i) {
+        if (!out_is_terminal) {
+            // Redirected output changes nothing but escapes: find the next one at once.
+            const void* found = std::memchr(p + i, NAME_ESCAPE, n - i);
+            if (!found) break;
+            i = static_cast<size_t>(static_cast<const unsigned char*>(found) - p);
         }
-        ++i;
-        start = i + 1;
+        unsigned char c = p[i];
+        if (c < 0x80) continue;
+        if (c == NAME_ESCAPE && i + 1 < n) {
+            buffer_out(bytes + start, i - start);
+            unsigned char raw = static_cast<unsigned char>(p[i + 1] ^ 0x40);
+            if (out_is_terminal) {
+                const char* shown = visible_control(raw);
+                buffer_out(shown, std::strlen(shown));
+            } else {
+                char r = static_cast<char>(raw);
+                buffer_out(&r, 1);
+            }
+            ++i;
+            start = i + 1;
+            continue;
+        }
+        if (!out_is_terminal) continue;
+        size_t used = 1;
+        const char* shown = terminal_form(p + i, n - i, &used);
+        if (shown) {
+            buffer_out(bytes + start, i - start);
+            buffer_out(shown, std::strlen(shown));
+            start = i + used;
+        }
+        i += used - 1;
     }
     buffer_out(bytes + start, n - start);
 }
@@ -254,10 +278,35 @@ const char* rt_getenv(const char* name) {
     return value.c_str();
 }
 
+// The caller's text (a path, which may hold a name's control bytes) goes to a terminal on
+// standard error in the visible form that standard output uses, and raw when redirected.
 void rt_perror(const char* text) {
-    std::string line = unescape_name(text);
+    int error = last_error ? last_error : errno;
+    rt_out_flush();   // what was written before the report stays before it
+    std::string line;
+    if (isatty(2)) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+        size_t n = std::strlen(text);
+        for (size_t i = 0; i < n; ++i) {
+            size_t used = 1;
+            const char* shown = nullptr;
+            if (p[i] == NAME_ESCAPE && i + 1 < n) {
+                shown = visible_control(static_cast<unsigned char>(p[i + 1] ^ 0x40));
+                used = 2;
+            } else if (p[i] < 0x20 || p[i] == 0x7F) {
+                shown = visible_control(p[i]);
+            } else if (p[i] >= 0x80) {
+                shown = terminal_form(p + i, n - i, &used);
+            }
+            if (shown) line += shown;
+            else line.append(text + i, used);
+            i += used - 1;
+        }
+    } else {
+        line = unescape_name(text);
+    }
     line += ": ";
-    line += std::strerror(last_error ? last_error : errno);
+    line += std::strerror(error);
     line += "\n";
     if (err_sink) err_sink(line.data(), line.size());
     else (void)!write(2, line.data(), line.size());

@@ -10,6 +10,28 @@
 # DOS enters with DS = ES = the program segment prefix, CS:IP and SS:SP from the header
 # (SS = the data segment).
 _start:
+        # The compiled code needs a 386: FLAGS bits 12-15 always read 1 on an 8086 or
+        # 80186 and always 0 on an 80286 in real mode; a 386 keeps what is written.
+        pushfw                          # the flags as DOS gave them, restored after
+        pushfw
+        popw    %ax
+        movw    %ax, %cx
+        andw    $0x0FFF, %ax
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %ax
+        andw    $0xF000, %ax
+        cmpw    $0xF000, %ax
+        je      no_386
+        orw     $0xF000, %cx
+        pushw   %cx
+        popfw
+        pushfw
+        popw    %ax
+        testw   $0xF000, %ax
+        jz      no_386
+        popfw
         movw    %ds, %bx                # the program segment prefix
         movw    %ss, %ax
         movw    %ax, %ds
@@ -32,6 +54,17 @@ _start:
 2:      calll   zavl_dos_main
         movb    $0x4C, %ah              # 21/4C terminate with return code AL
         int     $0x21
+
+no_386:
+        pushw   %cs
+        popw    %ds
+        movw    $no_386_text, %dx
+        movb    $0x09, %ah              # 21/09 write a $-terminated text
+        int     $0x21
+        movw    $0x4C01, %ax            # 21/4C terminate with return code 1
+        int     $0x21
+no_386_text:
+        .ascii  "ZAVL needs an 80386 or later processor.\r\n$"
 
         .text
         .globl  int_call

@@ -241,7 +241,10 @@ bool parse_one_mapping(std::string_view entry, host_drive* drive) {
             drive->label = value;
         } else if (key == "cluster=") {
             uint64_t bytes = 0;
-            if (parse_bytes(value, &bytes) && bytes > 0) drive->cluster_bytes = bytes;
+            // DOS gives the cluster as sectors times bytes per sector in 32 bits: a larger
+            // one would wrap to 0 (and every figure with it), so it is ignored like junk.
+            if (parse_bytes(value, &bytes) && bytes > 0 && bytes <= 0x80000000u)
+                drive->cluster_bytes = bytes;
         } else if (key == "total=") {
             drive->has_total = parse_bytes(value, &drive->total_bytes);
         } else if (key == "free=") {

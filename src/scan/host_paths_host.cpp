@@ -41,14 +41,19 @@ bool is_folder(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> working_directory_parts(void) {
+bool working_directory_parts(std::vector<std::string>* result) {
     // Kept while the working directory stays: relative names come by the thousand.
     static std::string last_directory;
     static std::vector<std::string> last_parts;
     std::vector<std::string> parts;
     char buffer[PATH_MAX];
-    if (!getcwd(buffer, sizeof buffer)) return parts;
-    if (last_directory == buffer) return last_parts;
+    // A working directory whose path is too long (or was removed) has no DOS path: it is
+    // not the root.
+    if (!getcwd(buffer, sizeof buffer)) return false;
+    if (last_directory == buffer) {
+        *result = last_parts;
+        return true;
+    }
     std::string_view rest(buffer);
     while (!rest.empty()) {
         size_t cut = rest.find('/');
@@ -60,7 +65,8 @@ std::vector<std::string> working_directory_parts(void) {
     }
     last_directory = buffer;
     last_parts = parts;
-    return parts;
+    *result = parts;
+    return true;
 }
 
 bool locate_dos_path(const char* path, dos_location* location) {
@@ -74,7 +80,8 @@ bool locate_dos_path(const char* path, dos_location* location) {
     if (!location->drive) return false;
     location->parts.clear();
     bool absolute = !text.empty() && is_separator(text[0]);
-    if (!absolute && location->drive->letter == 'C') location->parts = working_directory_parts();
+    if (!absolute && location->drive->letter == 'C' && !working_directory_parts(&location->parts))
+        return false;
     location->trailing_separator = !text.empty() && is_separator(text.back());
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {

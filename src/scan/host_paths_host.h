@@ -37,5 +37,6 @@ bool resolve_host_folder(const dos_location& location, size_t part_count, std::s
 // equal regardless of case, else the one whose alias it is. Empty when there is none.
 std::string find_in_folder(const std::string& folder, const std::string& raw_name);
 
-// The working directory as C:\... parts (escaped); empty parts when it is "/" or unknown.
-std::vector<std::string> working_directory_parts(void);
+// The working directory as C:\... parts (escaped; none for "/"); false when it is unknown
+// (its path is too long or it was removed).
+bool working_directory_parts(std::vector<std::string>* parts);

@@ -43,6 +43,15 @@ void remove_quotes(char* text) {
     *out = 0;
 }
 
+// '/' separates path components like '\' (the full-path routine takes it so); the
+// pattern search and the group's directory look for backslashes only, so "src/*.h" must
+// read "src\*.h" before them.
+void slashes_to_backslashes(char* text) {
+    for (; *text; ++text) {
+        if (*text == '/') *text = '\\';
+    }
+}
+
 // Appends tail to text (PATH_CAP bytes); false when the result would not fit.
 bool append(char* text, const char* tail) { return rt_strlcat(text, tail, PATH_CAP) < PATH_CAP; }
 
@@ -164,6 +173,7 @@ uint8_t qualify_spec(char* spec, uint8_t long_names) {
         long_names_active = lfn_volume_info(root_path, fs_name_buffer) == 0 ? 1 : 0;
     }
     remove_quotes(spec);
+    slashes_to_backslashes(spec);
     uint8_t outcome;
     if (!long_names_active) outcome = qualify_short_name(spec, result);
     else if (has_wildcard(spec)) outcome = qualify_long_pattern(spec, result, drive);

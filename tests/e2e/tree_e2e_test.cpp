@@ -17,6 +17,9 @@ using e2e::temp_dir;
 const std::string H = "\u2550", V = "\u2502", DT = "\u2564", UT = "\u2567", X = "\u256A";
 const std::string MORE = "\u251C", LAST = "\u2514", DOWN = "\u2502";   // ├ └ │
 
+const char SETPRIV[] = "/usr/bin/setpriv";   // runs a program as another user
+constexpr int NOBODY = 65534;                  // the unprivileged user id
+
 constexpr unsigned long CLUSTER = 4096;
 constexpr unsigned long long TOTAL = 1073741824ull, FREE = 536870912ull;
 
@@ -71,9 +74,16 @@ protected:
         e2e::make_dir(dir / "cwd");
         e2e::make_dir(dir / "config");
     }
-    e2e::run_result run(const std::vector<std::string>& args) {
+    // Runs the program; as_user (a user id) runs it through setpriv as that user.
+    e2e::run_result run(const std::vector<std::string>& args, int as_user = -1) {
         e2e::run_options o;
         o.args = args;
+        if (as_user >= 0) {
+            std::string id = std::to_string(as_user);
+            o.program = SETPRIV;
+            o.args = {"--reuid=" + id, "--regid=" + id, "--clear-groups", ZAVL_BINARY};
+            o.args.insert(o.args.end(), args.begin(), args.end());
+        }
         o.cwd = dir / "cwd";
         o.env["XDG_CONFIG_HOME"] = dir / "config";
         o.env["HOME"] = dir.path();
@@ -158,11 +168,22 @@ TEST_F(TreeEndToEnd, LinksAreCountedAsFilesAndNeverFollowed) {
 }
 
 TEST_F(TreeEndToEnd, UnreadableFolderIsReportedAndCountedAsEmpty) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+    // Permissions do not stop the superuser: as root the program runs as "nobody", in
+    // folders that user may enter, when setpriv is there to switch.
+    int user = -1;
+    if (geteuid() == 0) {
+        if (access(SETPRIV, X_OK) != 0) GTEST_SKIP() << "running as root without " << SETPRIV;
+        user = NOBODY;
+        for (const std::string& folder : {dir.path(), dir / "config"}) {
+            ASSERT_EQ(0, chmod(folder.c_str(), 0777));
+        }
+        e2e::run_result probe = run({"-?"}, user);
+        if (probe.exit_code != 0) GTEST_SKIP() << "the program cannot run as nobody here";
+    }
     e2e::make_file(path("locked/hidden.bin"), 9999);
     e2e::make_file(path("open/seen.bin"), 10);
     ASSERT_EQ(0, chmod(path("locked").c_str(), 0));
-    e2e::run_result r = run({"-kpd", "T:\\"});
+    e2e::run_result r = run({"-kpd", "T:\\"}, user);
     chmod(path("locked").c_str(), 0755);
     EXPECT_EQ(0, r.exit_code);
     EXPECT_EQ(0u, r.err.rfind("FindFirst: ", 0)) << r.err;
@@ -196,6 +217,36 @@ TEST_F(TreeEndToEnd, SortsBySizeAndReverses) {
     EXPECT_EQ((v{"Small", "mid", "big"}), order({"-kpdr", "T:\\"}));
     EXPECT_EQ((v{"Small", "mid", "big"}), order({"-kpds", "T:\\"}));
     EXPECT_EQ((v{"big", "mid", "Small"}), order({"-kpdsr", "T:\\"}));
+}
+
+TEST_F(TreeEndToEnd, PatternSelectsTheTopLevelOnly) {
+    e2e::make_file(path("a.txt"), 10);
+    e2e::make_file(path("b.doc"), 20);
+    e2e::make_file(path("keep.txt/c.doc"), 30);
+    e2e::make_file(path("skip/e.txt"), 50);
+    e2e::run_result r = run({"-kpd", "T:\\*.txt"});
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ("", r.err);
+    std::vector<std::string> want = heading(box, "FIXTURE");
+    std::vector<std::string> body = {
+        all_line(box, "<root>", "10", "8,192", "40", "16,384"),
+        totals_line(box, LAST + "keep.txt", "30", "8,192"),
+    };
+    want.insert(want.end(), body.begin(), body.end());
+    for (const std::string& line : footer(box)) want.push_back(line);
+    EXPECT_EQ(want, table(r.out));
+}
+
+TEST_F(TreeEndToEnd, PatternMatchingNothingIsReportedAndShowsTheTopNode) {
+    e2e::make_file(path("a.txt"), 10);
+    e2e::make_dir(path("sub"));
+    e2e::run_result r = run({"-kpdu", "T:\\*.xyz"});
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ(0u, r.err.rfind("FindFirst: ", 0)) << r.err;
+    std::vector<std::string> want = heading(box, "FIXTURE");
+    want.push_back(totals_line(box, "<ROOT>", "0", "4,096"));
+    for (const std::string& line : footer(box)) want.push_back(line);
+    EXPECT_EQ(want, table(r.out));
 }
 
 }  // namespace

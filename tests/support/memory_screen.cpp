@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/engine.h"
+#include "console/text_engine.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ const std::vector<std::pair<uint8_t, uint8_t>>& memory_screen_set_rows_requests(
 void writer_start(screen_start* start, bool first) {
     screen_model& m = model();
     ++m.inits;
+    if (m.config.pc_writer) return pc_writer_start(start, first);
     start->columns = m.columns;
     start->rows = m.rows;
     start->cursor_col = m.after_set_rows ? 0 : m.cursor_col;
@@ -157,13 +159,20 @@ void writer_start(screen_start* start, bool first) {
     m.after_set_rows = false;
 }
 
-uint8_t writer_note_attribute(void) { return model().config.start_attr; }
+uint8_t writer_note_attribute(void) {
+    if (model().config.pc_writer) return pc_writer_note_attribute();
+    return model().config.start_attr;
+}
 
-int8_t writer_adapter(void) { return model().config.adapter; }
+int8_t writer_adapter(void) {
+    if (model().config.pc_writer) return pc_writer_adapter();
+    return model().config.adapter;
+}
 
 int writer_set_rows(uint8_t columns, uint8_t rows) {
     screen_model& m = model();
     m.set_rows_requests.emplace_back(columns, rows);
+    if (m.config.pc_writer) return pc_writer_set_rows(columns, rows);
     if (!m.config.set_rows_works || columns == 0 || rows == 0) return -1;
     m.columns = columns;
     m.rows = rows;
@@ -174,10 +183,14 @@ int writer_set_rows(uint8_t columns, uint8_t rows) {
     return 0;
 }
 
-void writer_use_bios(void) { model().bios = true; }
+void writer_use_bios(void) {
+    model().bios = true;
+    if (model().config.pc_writer) pc_writer_use_bios();
+}
 
 void writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t attr) {
     screen_model& m = model();
+    if (m.config.pc_writer) return pc_writer_cell(col, row, character, attr);
     if (col >= m.columns || row >= m.rows) return;
     break_wide(col, row);
     at(col, row) = memory_cell{character->text, attr};
@@ -190,6 +203,7 @@ void writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t a
 
 void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
     screen_model& m = model();
+    if (m.config.pc_writer) return pc_writer_blank(col, row, count, attr);
     for (unsigned c = col; c < static_cast<unsigned>(col) + count && c < m.columns; ++c) {
         break_wide(static_cast<uint8_t>(c), row);
         at(static_cast<uint8_t>(c), row) = blank(attr);
@@ -198,6 +212,11 @@ void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
 
 void writer_scroll(uint8_t lines, uint8_t attr) {
     screen_model& m = model();
+    if (m.config.pc_writer) {
+        if (lines == 0) ++m.clears;
+        else m.scrolls += lines;
+        return pc_writer_scroll(lines, attr);
+    }
     if (lines == 0 || lines >= m.rows) {
         fill_screen(attr);
         if (lines == 0) ++m.clears;
@@ -212,6 +231,7 @@ void writer_scroll(uint8_t lines, uint8_t attr) {
 
 void writer_cursor(uint8_t col, uint8_t row, bool visible) {
     screen_model& m = model();
+    if (m.config.pc_writer) pc_writer_cursor(col, row, visible);
     m.cursor_visible = visible;
     if (visible) {
         m.cursor_col = col;
@@ -219,7 +239,10 @@ void writer_cursor(uint8_t col, uint8_t row, bool visible) {
     }
 }
 
-void writer_bell(void) { ++model().bells; }
+void writer_bell(void) {
+    ++model().bells;
+    if (model().config.pc_writer) pc_writer_bell();
+}
 
 void writer_flush(void) {}
 

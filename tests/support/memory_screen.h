@@ -35,6 +35,9 @@ struct memory_screen_config {
     uint8_t cell_attr = 0x07;          // attribute of row 1, column 0 (first console_init)
     bool intensity = true;             // bit 7 is a bright background (false: blink, cleared)
     uint8_t blank_attr = 0x07;         // attribute of every cell at start and after set_rows
+    bool pc_writer = false;            // the screen is the scripted PC instead: every writer
+                                       // call but the keys goes to the PC text engine
+                                       // (tests/support/scripted_pc.h)
 };
 
 // One cell as the screen shows it.

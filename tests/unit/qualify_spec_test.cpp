@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Long names, wildcards after a backslash: the directory part in long form.
         qualify_case{"", "c:\\progra~1\\*.exe", 1, 1, "C:\\Program Files\\*.exe"},
         qualify_case{"", "work\\*.t?t", 1, 1, "C:\\WORK\\*.t?t"},
+        // '/' separates like '\': the pattern's directory is the folder it names
+        qualify_case{"", "work/*.t?t", 1, 1, "C:\\WORK\\*.t?t"},
+        qualify_case{"", "work/*.t?t", 0, 1, "C:\\work\\*.t?t"},
+        qualify_case{"", "c:/WORK/SUB/*", 1, 1, "C:\\WORK\\SUB\\*"},
         qualify_case{"\\WORK", "\\*.*", 1, 1, "C:\\*.*"},
         qualify_case{"\\WORK", "..\\WORK\\SUB\\*", 1, 1, "C:\\WORK\\SUB\\*"},
         // Short road with wildcards: just the full path.
