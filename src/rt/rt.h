@@ -27,6 +27,10 @@ int    rt_toupper(int c);                                  // folds a-z only
 // base 0 means 0x hexadecimal, leading 0 octal, else decimal; saturates on overflow.
 unsigned long rt_strtoul(const char* s, const char** end, int base);
 
+// Asks for the memory at p ahead of its use, where the processor can (a hint only: it
+// never faults, and null is fine). Walks of long linked lists use it for the next record.
+inline void rt_prefetch(const void* p) { __builtin_prefetch(p); }
+
 // ---- formatting into a bounded buffer (format.cpp) ----
 // The printf subset the program uses: %s %c %d %u %lu %X %% with flags '-' and '0',
 // a width given as digits or '*'. The result is always terminated and cut to fit.

@@ -189,54 +189,142 @@ struct entry_run {
 // merged, and the comparison would otherwise wait for each one in turn.
 template <typename Keys, bool DIRS_FIRST>
 entry_run merge_entry_runs(entry_run a, entry_run b) {
-    file_entry head;
-    file_entry* tail = &head;
+    file_entry* head;
+    file_entry** link = &head;
     file_entry* x = a.head;
     file_entry* y = b.head;
     for (;;) {
-        __builtin_prefetch(x->next);
-        __builtin_prefetch(y->next);
+        rt_prefetch(x->next);
+        rt_prefetch(y->next);
         if (order_of<Keys, DIRS_FIRST>(x, y) > 0) {
-            tail->next = y;
-            tail = y;
+            *link = y;
+            link = &y->next;
             y = y->next;
             if (!y) {
-                tail->next = x;
-                return entry_run{head.next, a.tail};
+                *link = x;
+                return entry_run{head, a.tail};
             }
         } else {
-            tail->next = x;
-            tail = x;
+            *link = x;
+            link = &x->next;
             x = x->next;
             if (!x) {
-                tail->next = y;
-                return entry_run{head.next, b.tail};
+                *link = y;
+                return entry_run{head, b.tail};
             }
         }
     }
 }
 
-// The bottom-up merge of sort_bins, on runs that know their last entry.
+// Runs up to 2^RUN_LEVEL entries are merged in pairs, while they still fit the
+// processor's cache; longer ones wait in a table of SORT_RUN_SLOTS runs and are merged
+// all at once at the end, in one pass over the list instead of one pass per doubling.
+enum { RUN_LEVEL = 11 };
+
+// The runs waiting for the final merge, in list order.
+struct run_table {
+    entry_run runs[SORT_RUN_SLOTS];
+    unsigned  count;
+};
+
+// Adds a run after the others; a full table first merges its runs in pairs.
+template <typename Keys, bool DIRS_FIRST>
+void add_run(run_table& table, entry_run run) {
+    if (table.count == SORT_RUN_SLOTS) {
+        for (unsigned i = 0; i < SORT_RUN_SLOTS / 2; ++i) {
+            table.runs[i] = merge_entry_runs<Keys, DIRS_FIRST>(table.runs[2 * i], table.runs[2 * i + 1]);
+        }
+        table.count = SORT_RUN_SLOTS / 2;
+    }
+    table.runs[table.count++] = run;
+}
+
+// The merge of many runs: a tournament whose every match keeps its loser, so that each
+// entry taken out costs one match per level, replayed from its run's leaf to the top.
+// Equal entries go to the earlier run, which keeps the sort stable. A run's next entry is
+// asked for as soon as its head changes: the head usually waits several rounds before it
+// is taken, long enough for the entry to arrive.
+template <typename Keys, bool DIRS_FIRST>
+struct tournament {
+    file_entry* heads[SORT_RUN_SLOTS];    // each run's next entry, null once used up
+    uint8_t     losers[SORT_RUN_SLOTS];   // the loser of each match, nodes 1 to leaves - 1
+    unsigned    leaves;                   // a power of two, at least the run count
+
+    bool beats(unsigned a, unsigned b) const {
+        if (!heads[b]) return true;
+        if (!heads[a]) return false;
+        int by_order = order_of<Keys, DIRS_FIRST>(heads[a], heads[b]);
+        return by_order < 0 || (by_order == 0 && a < b);
+    }
+
+    // The winner of the matches below node; records their losers.
+    unsigned play(unsigned node) {
+        if (node >= leaves) return node - leaves;
+        unsigned left = play(2 * node), right = play(2 * node + 1);
+        bool left_wins = beats(left, right);
+        losers[node] = static_cast<uint8_t>(left_wins ? right : left);
+        return left_wins ? left : right;
+    }
+
+    entry_run merge(const run_table& table) {
+        leaves = 1;
+        while (leaves < table.count) leaves *= 2;
+        for (unsigned i = 0; i < leaves; ++i) {
+            heads[i] = i < table.count ? table.runs[i].head : nullptr;
+            if (heads[i]) rt_prefetch(heads[i]->next);
+        }
+        file_entry* head;
+        file_entry** link = &head;
+        file_entry* last = nullptr;
+        for (unsigned winner = play(1); heads[winner];) {
+            last = heads[winner];
+            *link = last;
+            link = &last->next;
+            heads[winner] = last->next;
+            if (heads[winner]) rt_prefetch(heads[winner]->next);
+            for (unsigned node = (winner + leaves) / 2; node; node /= 2) {
+                unsigned other = losers[node];
+                if (beats(other, winner)) {
+                    losers[node] = static_cast<uint8_t>(winner);
+                    winner = other;
+                }
+            }
+        }
+        *link = nullptr;
+        return entry_run{head, last};
+    }
+};
+
+// Bottom-up merge sort: entries are merged, as runs of one, into bins like a carry
+// through binary digits (earlier entries in higher bins, so each merge has the earlier
+// run first); runs that outgrow the bins go to the run table, and so do the bins' runs
+// at the end, earliest first, for the final merge. Every step keeps equal entries in
+// list order.
 template <typename Keys, bool DIRS_FIRST>
 entry_run sort_entries(file_entry* list) {
-    entry_run bins[SORT_BINS] = {};
+    entry_run bins[RUN_LEVEL] = {};
+    run_table table;
+    table.count = 0;
     while (list) {
         entry_run carry = {list, list};
         list = list->next;
         carry.head->next = nullptr;
         unsigned i = 0;
-        for (; i + 1 < SORT_BINS && bins[i].head; ++i) {
+        for (; i < RUN_LEVEL && bins[i].head; ++i) {
             carry = merge_entry_runs<Keys, DIRS_FIRST>(bins[i], carry);
             bins[i] = entry_run{nullptr, nullptr};
         }
-        bins[i] = bins[i].head ? merge_entry_runs<Keys, DIRS_FIRST>(bins[i], carry) : carry;
+        if (i < RUN_LEVEL) bins[i] = carry;
+        else add_run<Keys, DIRS_FIRST>(table, carry);
     }
-    entry_run result = {nullptr, nullptr};
-    for (unsigned i = 0; i < SORT_BINS; ++i) {
-        if (!bins[i].head) continue;
-        result = result.head ? merge_entry_runs<Keys, DIRS_FIRST>(bins[i], result) : bins[i];
+    for (unsigned i = RUN_LEVEL; i-- > 0;) {
+        if (bins[i].head) add_run<Keys, DIRS_FIRST>(table, bins[i]);
     }
-    return result;
+    if (table.count == 0) return entry_run{nullptr, nullptr};
+    if (table.count == 1) return table.runs[0];
+    if (table.count == 2) return merge_entry_runs<Keys, DIRS_FIRST>(table.runs[0], table.runs[1]);
+    tournament<Keys, DIRS_FIRST> final_merge;
+    return final_merge.merge(table);
 }
 
 template <typename Keys>

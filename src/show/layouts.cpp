@@ -4,6 +4,7 @@
 
 #include "app/args.h"
 #include "app/settings.h"
+#include "rt/rt.h"
 #include "scan/specs.h"
 #include "show/cells.h"
 #include "show/listing.h"
@@ -32,6 +33,7 @@ void show_across(void) {
     show_header();
     unsigned count = 0;
     for (const file_entry* e = file_list; e; e = e->next) {
+        rt_prefetch(e->next);   // the next entry arrives while this one is formatted
         print(e);
         if (++count == cells_per_row) {
             put_newline();
@@ -69,6 +71,7 @@ void show_down(void) {
     for (unsigned s = 0; s < slots; ++s) {
         unsigned k = s % cells;
         if (s < n && next_of_column[k]) {
+            rt_prefetch(next_of_column[k]->next);   // arrives while the row is formatted
             print(next_of_column[k]);
             next_of_column[k] = next_of_column[k]->next;
         } else {

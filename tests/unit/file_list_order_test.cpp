@@ -1,0 +1,138 @@
+// The directory reader's one-pass sort (order_file_list) against the passes applied one
+// by one with a stable sort of an array and then directories first: the very same order
+// for every sort setting, on lists short and long enough to reach every stage of the sort
+// (pairwise merges, the run table, the final merge of many runs, and a full run table).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "app/settings.h"
+#include "rt/rt.h"
+#include "scan/file_list.h"
+#include "scan/sorting.h"
+#include "scan/specs.h"
+#include "support/core_state.h"
+
+namespace {
+
+struct pass_table {
+    uint8_t sort;
+    uint8_t reverse;
+    std::vector<list_comparator> short_passes;   // applied in this order
+    std::vector<list_comparator> long_passes;
+};
+
+const pass_table tables[] = {
+    {0, 0, {cmp_name, cmp_ext}, {cmp_long_name, cmp_ext}},
+    {0, 1, {cmp_name_rev, cmp_ext_rev}, {cmp_long_name_rev, cmp_ext_rev}},
+    {1, 0, {cmp_ext, cmp_name}, {cmp_ext, cmp_long_name}},
+    {1, 1, {cmp_ext_rev, cmp_name_rev}, {cmp_ext_rev, cmp_long_name_rev}},
+    {2, 0, {cmp_size}, {cmp_size}},
+    {2, 1, {cmp_size_rev}, {cmp_size_rev}},
+    {3, 0, {cmp_time, cmp_date}, {cmp_time, cmp_date}},
+    {3, 1, {cmp_time_rev, cmp_date_rev}, {cmp_time_rev, cmp_date_rev}},
+    {4, 0, {}, {}},
+    {5, 1, {}, {}},
+};
+
+// Names and extensions that differ in case only, are prefixes of each other or are
+// equal, so that most comparisons go deep and many keys tie.
+const char* const names[] = {"a", "A", "b.c", "B.C", "b.C", "ab", "", ".x", "a.txt", "A.TXT", "z",
+                             "report_0001", "REPORT_0001", "report_00010", "\xC3\xA9t\xC3\xA9"};
+const char* const exts[] = {"", ".c", ".C", ".txt", ".TXT", ".x"};
+
+class OrderFileList : public ::testing::Test {
+protected:
+    void SetUp() override { reset_core_state(); }
+    void TearDown() override {
+        file_list = nullptr;
+        file_list_tail = nullptr;
+        long_names_active = 0;
+        reset_core_state();
+    }
+
+    void make_entries(size_t count, std::mt19937& random) {
+        entries.assign(count, file_entry{});
+        for (file_entry& e : entries) {
+            e.name = const_cast<char*>(names[random() % std::size(names)]);
+            rt_strlcpy(e.base, names[random() % std::size(names)], BASE_CAP);
+            rt_strlcpy(e.ext, exts[random() % std::size(exts)], EXT_CAP);
+            e.size = random() % 4;
+            e.date = static_cast<uint16_t>(random() % 3);
+            e.time = static_cast<uint16_t>(random() % 3);
+            e.is_dir = (random() % 3 == 0) ? 0x10 : 0;
+        }
+    }
+
+    void check(const pass_table& t, uint8_t long_names, uint8_t dir_first) {
+        std::vector<file_entry*> expected;
+        for (file_entry& e : entries) expected.push_back(&e);
+        for (list_comparator pass : long_names ? t.long_passes : t.short_passes) {
+            std::stable_sort(expected.begin(), expected.end(),
+                             [pass](file_entry* a, file_entry* b) { return pass(a, b) < 0; });
+        }
+        if (dir_first) {
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](file_entry* a, file_entry* b) { return cmp_dirs_first(a, b) < 0; });
+        }
+        file_list = nullptr;
+        for (size_t i = entries.size(); i-- > 0;) {
+            entries[i].next = file_list;
+            file_list = &entries[i];
+        }
+        file_list_tail = entries.empty() ? nullptr : &entries.back();
+        settings.sort = t.sort;
+        settings.reverse = t.reverse;
+        settings.dir_first = dir_first;
+        long_names_active = long_names;
+        order_file_list();
+        std::vector<file_entry*> got;
+        for (file_entry* e = file_list; e; e = e->next) got.push_back(e);
+        ASSERT_EQ(expected.size(), got.size());
+        ASSERT_TRUE(expected == got) << "sort " << int(t.sort) << " reverse " << int(t.reverse)
+                                     << " long " << int(long_names) << " dirs first "
+                                     << int(dir_first) << " entries " << entries.size();
+        ASSERT_EQ(got.empty() ? nullptr : got.back(), file_list_tail);
+    }
+
+    std::vector<file_entry> entries;
+};
+
+TEST_F(OrderFileList, ShortListsEqualThePassesOneByOne) {
+    std::mt19937 random(11);
+    for (size_t count : {1u, 2u, 3u, 7u, 300u}) {
+        make_entries(count, random);
+        for (const pass_table& t : tables) {
+            for (uint8_t long_names : {0, 1}) {
+                for (uint8_t dir_first : {0, 1}) check(t, long_names, dir_first);
+            }
+        }
+    }
+}
+
+// Past 2,048 entries the runs wait in the run table and end in the final merge of many
+// runs; 2,048 times 3 and some more gives three full runs and a short one.
+TEST_F(OrderFileList, LongListsEqualThePassesOneByOne) {
+    std::mt19937 random(12);
+    for (size_t count : {2048u * 2, 2048u * 3 + 17, 2048u * 9 + 1000}) {
+        make_entries(count, random);
+        for (const pass_table& t : tables) {
+            for (uint8_t long_names : {0, 1}) check(t, long_names, 1);
+        }
+        check(tables[2], 1, 0);
+        check(tables[1], 0, 0);
+    }
+}
+
+// More long runs than the run table holds: it merges its runs in pairs to make room.
+TEST_F(OrderFileList, AFullRunTableKeepsTheOrder) {
+    std::mt19937 random(13);
+    make_entries(2048u * 64 * 2 + 2048u * 3 + 5, random);
+    check(tables[2], 1, 1);
+    check(tables[1], 0, 1);
+    check(tables[4], 1, 0);
+}
+
+}  // namespace
