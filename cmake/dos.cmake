@@ -148,7 +148,9 @@ add_custom_command(
   VERBATIM)
 set(ZAVL_VIDPROBE_LINKED ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o
     ${ZAVL_DOS_DIR}/obj/console_video_state.cpp.o ${ZAVL_DOS_DIR}/obj/console_text_engine.cpp.o
-    ${ZAVL_DOS_DIR}/obj/console_pc_hw_dos.cpp.o ${ZAVL_VIDPROBE_OBJECT})
+    ${ZAVL_DOS_DIR}/obj/console_pc_hw_dos.cpp.o ${ZAVL_DOS_DIR}/obj/console_engine.cpp.o
+    ${ZAVL_DOS_DIR}/obj/console_writer_dos.cpp.o ${ZAVL_DOS_DIR}/obj/rt_cells_dos.cpp.o
+    ${ZAVL_DOS_DIR}/obj/rt_glyphs_dos.cpp.o ${ZAVL_VIDPROBE_OBJECT})
 set(ZAVL_VIDPROBE_EXE ${ZAVL_DOS_DIR}/VIDPROBE.EXE)
 add_custom_command(
   OUTPUT ${ZAVL_VIDPROBE_EXE}

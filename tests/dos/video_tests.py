@@ -133,7 +133,8 @@ def run_machine(machine, exe, dump_exe, probe_exe, keys_exe, work):
     shutil.copy(dump_exe, os.path.join(prog, 'SCRDUMP.EXE'))
     shutil.copy(probe_exe, os.path.join(prog, 'VIDPROBE.EXE'))
     shutil.copy(keys_exe, os.path.join(prog, 'KEYS.EXE'))
-    lines = ['@echo off', r'C:\VIDPROBE.EXE > C:\PROBE.TXT']
+    lines = ['@echo off', r'C:\VIDPROBE.EXE > C:\PROBE.TXT',
+             'cls', r'C:\VIDPROBE.EXE draw', r'C:\SCRDUMP.EXE C:\DRAW.DMP']
     for name, args, *keys in CASES:
         lines += ['cls'] + [r'C:\KEYS.EXE ' + k for k in keys]
         lines += [r'C:\ZAVL.EXE ' + args, r'C:\SCRDUMP.EXE C:\%s.DMP' % name]
@@ -178,7 +179,7 @@ exit
         dumps['PROBE'] = dict(line.split() for line in open(probe).read().splitlines() if line.strip())
     else:
         fail(machine + ': no PROBE.TXT')
-    for name, *_ in CASES:
+    for name in ['DRAW'] + [case[0] for case in CASES]:
         path = os.path.join(prog, name + '.DMP')
         if os.path.exists(path):
             dumps[name] = Dump(path)
@@ -261,6 +262,18 @@ def check_framed(machine, name, d):
                '%s: frame row %d in colorframe' % (where, r), d)
 
 
+def check_draw(machine, d):
+    """VIDPROBE.EXE draw: texts past the right edge, the chosen writer and the BIOS."""
+    where = machine + ' DRAW'
+    expect(d.text(5)[75:] == 'ABCDE', where + ': the chosen writer shows the text up to the edge', d)
+    expect(all(d.attr(c, 5) == 0x1E for c in range(75, 80)), where + ': in the write attribute', d)
+    expect(d.char(79, 6) == ord('X'), where + ': one character in the last column', d)
+    expect(d.text(6)[:79].strip() == '' and d.text(7).strip() == '', where + ': no wrap to the next row', d)
+    expect(d.text(8)[75:] == 'abcde' and d.attr(75, 8) == 0x2F, where + ': the BIOS writer up to the edge', d)
+    expect(d.text(9).strip() == '', where + ': no wrap through the BIOS either', d)
+    expect((d.cursor_col, d.cursor_row) == (0, 10), where + ': the hardware cursor on the console cursor', d)
+
+
 PAUSE_PROMPT = 'Press any key to continue (or ESC to exit)'
 COLORNHEAD = 0x02     # green: the prompt's colour
 
@@ -307,6 +320,8 @@ def main():
                 for key, want in PROBES[machine].items():
                     got = dumps['PROBE'].get(key)
                     expect(got == str(want), '%s: %s %s, expected %s' % (machine, key, got, want))
+            if 'DRAW' in dumps:
+                check_draw(machine, dumps['DRAW'])
             if machine == 'hercules':
                 # a monochrome adapter: colour off, every screen through standard output
                 for name in ('LIST', 'ROWS'):
