@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "app/args.h"
 #include "app/driver.h"
+#include "app/exit.h"
 #include "app/startup.h"
 #include "rt/name_escape_host.h"
 #include "rt/rt.h"
@@ -16,7 +18,17 @@ namespace {
 int argument_count = 0;
 char** arguments = nullptr;
 std::string program_name;   // argv[0], escaped like every outside text
+bool ending_out_of_memory = false;
+
+// The host bindings keep their tables in the C++ library's containers: a heap exhausted
+// there ends the run as one in the core does, with exit code 1 and "Out of memory", not
+// with an abort. A second failure while the exit handlers run ends at once.
+void out_of_memory() {
+    if (ending_out_of_memory) std::_Exit(1);
+    ending_out_of_memory = true;
+    exit_program(EXIT_NO_MEMORY, nullptr);
 }
+}  // namespace
 
 const char* startup_program_path(void) { return program_name.c_str(); }
 
@@ -46,6 +58,7 @@ void startup_ini_path(char* path) {
 }
 
 int main(int argc, char** argv) {
+    std::set_new_handler(out_of_memory);
     argument_count = argc;
     arguments = argv;
     if (argc > 0) escape_name(argv[0], program_name);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "support/text_lines.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -210,16 +212,6 @@ inline std::string read_file(const std::string& path) {
 }
 
 // Splits text into lines without their line feeds.
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+inline std::vector<std::string> lines_of(const std::string& text) { return split_lines(text); }
 
 }  // namespace e2e

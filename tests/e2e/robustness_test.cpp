@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 
 #include <string>
@@ -307,6 +308,63 @@ TEST_F(Robustness, HugeMappedClusterIsIgnoredNotWrappedToZero) {
         EXPECT_EQ(0, r.exit_code) << c.cluster;
         EXPECT_NE(std::string::npos, r.out.find(c.footer)) << c.cluster << "\n" << r.out;
     }
+}
+
+// Fault: the host bindings' containers threw std::bad_alloc when the heap ran out (the
+// short names of a large folder, -l), and the program aborted with a core dump instead of
+// ending with exit code 1 and "Out of memory". Under every address-space limit the run
+// ends with 0, or with 1 and that message (127: the loader could not even start it).
+TEST_F(Robustness, ExhaustedHeapInTheHostBindingsEndsWithCodeOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than any limit here";
+#else
+    for (int i = 0; i < 20000; ++i) {
+        std::string name = tmp / ("drive/g" + std::to_string(i));
+        close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
+    }
+    e2e::run_options o = options({"-bl", "T:\\*.*"});
+    std::vector<std::string> env = e2e::detail::child_environment(o);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {o.program, "-bl", "T:\\*.*"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<rlim_t> limits;
+    for (rlim_t kib = 6000; kib <= 12000; kib += 250) limits.push_back(kib * 1024);
+    limits.push_back(rlim_t{256} * 1024 * 1024);
+    int completed = 0;
+    for (rlim_t limit : limits) {
+        std::string out_name = tmp / "out.txt";
+        int out_fd = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(out_fd, 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out_fd, 1);
+            int null_fd = open("/dev/null", O_RDWR);
+            dup2(null_fd, 0);
+            dup2(null_fd, 2);
+            if (chdir(o.cwd.c_str()) != 0) _exit(126);
+            rlimit r{limit, limit};
+            setrlimit(RLIMIT_AS, &r);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(out_fd);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::string out = e2e::read_file(out_name);
+        EXPECT_TRUE(code == 0 || code == 1 || code == 127) << limit / 1024 << " KiB: " << code;
+        if (code == 1) EXPECT_EQ("Out of memory\n", out) << limit / 1024 << " KiB";
+        if (code == 0) {
+            ++completed;
+            EXPECT_NE(std::string::npos, out.find("g19999\n")) << limit / 1024 << " KiB";
+        }
+    }
+    EXPECT_GT(completed, 0);
+#endif
 }
 
 // Specifications of every odd shape end with 0 or 2, never a crash.

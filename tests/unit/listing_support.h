@@ -11,6 +11,7 @@
 #include "scan/file_list.h"
 #include "scan/specs.h"
 #include "show/listing.h"
+#include "support/text_lines.h"
 #include "show/totals.h"
 #include "support/core_state.h"
 #include "support/exit_trap.h"
@@ -115,18 +116,7 @@ protected:
     }
 
     std::string output() { return captured().out; }
-    std::vector<std::string> output_lines() {
-        std::vector<std::string> lines;
-        std::string text = output();
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            lines.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
-        return lines;
-    }
+    std::vector<std::string> output_lines() { return split_lines(output()); }
     // The lines between the header's junction line and the footer's.
     std::vector<std::string> cell_lines() {
         std::vector<std::string> lines = output_lines();

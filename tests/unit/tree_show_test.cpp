@@ -2,6 +2,8 @@
 // written as plain text and compared with lines built from the table's column layout.
 #include <gtest/gtest.h>
 
+#include "support/text_lines.h"
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -74,17 +76,7 @@ std::string all_line(const std::string& text, const std::string& b, const std::s
     return left(text, 26) + right(b, 11) + v + right(d, 11) + " " + right(tb, 14) + v + right(td, 14);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+std::vector<std::string> lines_of(const std::string& text) { return split_lines(text); }
 
 void append(std::vector<std::string>& a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
