@@ -193,6 +193,7 @@ void release_file_list(void) {
     file_entry* entry = file_list;
     while (entry) {
         file_entry* following = entry->next;
+        rt_prefetch(following);   // arrives while this entry is freed
         rt_free(entry);
         entry = following;
     }
