@@ -87,7 +87,7 @@ add_custom_command(
   COMMENT "DOS: probe_dos.cpp"
   VERBATIM)
 set(ZAVL_DOS_PROBE_OBJECTS ${start_object} ${probe_object})
-foreach(stem rt_text.cpp rt_format.cpp rt_rt_dos.cpp rt_dos_call_dos.cpp rt_heap_blocks.cpp
+foreach(stem rt_text.cpp rt_text_dos.cpp rt_format.cpp rt_rt_dos.cpp rt_dos_call_dos.cpp rt_heap_blocks.cpp
              scan_dos_services_dos.cpp drives_dos_internals_dos.cpp)
   list(APPEND ZAVL_DOS_PROBE_OBJECTS ${ZAVL_DOS_DIR}/obj/${stem}.o)
 endforeach()

@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// ---- memory and strings (text.cpp) ----
+// ---- memory and strings (text.cpp; the first ones text_host.cpp and text_dos.cpp) ----
 void*  rt_memcpy(void* dst, const void* src, size_t n);
 void*  rt_memmove(void* dst, const void* src, size_t n);
 void*  rt_memset(void* dst, int value, size_t n);
@@ -21,8 +21,8 @@ char*  rt_strrchr(const char* s, int c);
 size_t rt_strlcpy(char* dst, const char* src, size_t cap);
 // Appends src to dst of cap bytes, always terminated; returns the length it tried to make.
 size_t rt_strlcat(char* dst, const char* src, size_t cap);
-int    rt_tolower(int c);                                  // folds A-Z only
-int    rt_toupper(int c);                                  // folds a-z only
+inline int rt_tolower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }   // A-Z only
+inline int rt_toupper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }   // a-z only
 // Reads a number like the C library's strtoul: blanks skipped, optional sign,
 // base 0 means 0x hexadecimal, leading 0 octal, else decimal; saturates on overflow.
 unsigned long rt_strtoul(const char* s, const char** end, int base);

@@ -169,9 +169,11 @@ struct passes_keys {          // any setting: its primary key, ties by its secon
     }
 };
 
-template <typename Keys, bool DIRS_FIRST>
+bool dirs_go_first = false;   // the running sort puts directories first
+
+template <typename Keys>
 inline int order_of(const file_entry* a, const file_entry* b) {
-    if (DIRS_FIRST) {
+    if (dirs_go_first) {
         int by_kind = dirs_before_files(a, b);
         if (by_kind) return by_kind;
     }
@@ -187,7 +189,7 @@ struct entry_run {
 // Merges two sorted runs, a's entries first on equal keys. The next entries of both runs
 // are asked for ahead of the comparison: a run's entries lie anywhere in memory once
 // merged, and the comparison would otherwise wait for each one in turn.
-template <typename Keys, bool DIRS_FIRST>
+template <typename Keys>
 entry_run merge_entry_runs(entry_run a, entry_run b) {
     file_entry* head;
     file_entry** link = &head;
@@ -196,7 +198,7 @@ entry_run merge_entry_runs(entry_run a, entry_run b) {
     for (;;) {
         rt_prefetch(x->next);
         rt_prefetch(y->next);
-        if (order_of<Keys, DIRS_FIRST>(x, y) > 0) {
+        if (order_of<Keys>(x, y) > 0) {
             *link = y;
             link = &y->next;
             y = y->next;
@@ -228,11 +230,11 @@ struct run_table {
 };
 
 // Adds a run after the others; a full table first merges its runs in pairs.
-template <typename Keys, bool DIRS_FIRST>
+template <typename Keys>
 void add_run(run_table& table, entry_run run) {
     if (table.count == SORT_RUN_SLOTS) {
         for (unsigned i = 0; i < SORT_RUN_SLOTS / 2; ++i) {
-            table.runs[i] = merge_entry_runs<Keys, DIRS_FIRST>(table.runs[2 * i], table.runs[2 * i + 1]);
+            table.runs[i] = merge_entry_runs<Keys>(table.runs[2 * i], table.runs[2 * i + 1]);
         }
         table.count = SORT_RUN_SLOTS / 2;
     }
@@ -244,7 +246,7 @@ void add_run(run_table& table, entry_run run) {
 // Equal entries go to the earlier run, which keeps the sort stable. A run's next entry is
 // asked for as soon as its head changes: the head usually waits several rounds before it
 // is taken, long enough for the entry to arrive.
-template <typename Keys, bool DIRS_FIRST>
+template <typename Keys>
 struct tournament {
     file_entry* heads[SORT_RUN_SLOTS];    // each run's next entry, null once used up
     uint8_t     losers[SORT_RUN_SLOTS];   // the loser of each match, nodes 1 to leaves - 1
@@ -253,7 +255,7 @@ struct tournament {
     bool beats(unsigned a, unsigned b) const {
         if (!heads[b]) return true;
         if (!heads[a]) return false;
-        int by_order = order_of<Keys, DIRS_FIRST>(heads[a], heads[b]);
+        int by_order = order_of<Keys>(heads[a], heads[b]);
         return by_order < 0 || (by_order == 0 && a < b);
     }
 
@@ -300,7 +302,7 @@ struct tournament {
 // run first); runs that outgrow the bins go to the run table, and so do the bins' runs
 // at the end, earliest first, for the final merge. Every step keeps equal entries in
 // list order.
-template <typename Keys, bool DIRS_FIRST>
+template <typename Keys>
 entry_run sort_entries(file_entry* list) {
     entry_run bins[RUN_LEVEL] = {};
     run_table table;
@@ -311,26 +313,30 @@ entry_run sort_entries(file_entry* list) {
         carry.head->next = nullptr;
         unsigned i = 0;
         for (; i < RUN_LEVEL && bins[i].head; ++i) {
-            carry = merge_entry_runs<Keys, DIRS_FIRST>(bins[i], carry);
+            carry = merge_entry_runs<Keys>(bins[i], carry);
             bins[i] = entry_run{nullptr, nullptr};
         }
         if (i < RUN_LEVEL) bins[i] = carry;
-        else add_run<Keys, DIRS_FIRST>(table, carry);
+        else add_run<Keys>(table, carry);
     }
     for (unsigned i = RUN_LEVEL; i-- > 0;) {
-        if (bins[i].head) add_run<Keys, DIRS_FIRST>(table, bins[i]);
+        if (bins[i].head) add_run<Keys>(table, bins[i]);
     }
     if (table.count == 0) return entry_run{nullptr, nullptr};
     if (table.count == 1) return table.runs[0];
-    if (table.count == 2) return merge_entry_runs<Keys, DIRS_FIRST>(table.runs[0], table.runs[1]);
-    tournament<Keys, DIRS_FIRST> final_merge;
-    return final_merge.merge(table);
+    if (table.count == 2) return merge_entry_runs<Keys>(table.runs[0], table.runs[1]);
+    if constexpr (SORT_RUN_SLOTS > 2) {
+        tournament<Keys> final_merge;
+        return final_merge.merge(table);
+    } else {
+        return table.runs[0];   // two slots never hold more than two runs
+    }
 }
 
 template <typename Keys>
 void sort_file_entries() {
-    entry_run sorted = settings.dir_first ? sort_entries<Keys, true>(file_list)
-                                          : sort_entries<Keys, false>(file_list);
+    dirs_go_first = settings.dir_first != 0;
+    entry_run sorted = sort_entries<Keys>(file_list);
     file_list = sorted.head;
     file_list_tail = sorted.tail;
 }
@@ -420,10 +426,12 @@ void order_file_list(void) {
         if (settings.dir_first) put_directories_first();
         return;
     }
-    if (settings.sort == 1 && !settings.reverse) {
-        if (long_names_active) sort_file_entries<long_name_then_ext>();
-        else sort_file_entries<base_then_ext>();
-        return;
+    if constexpr (SORT_KEYS_IN_LINE) {
+        if (settings.sort == 1 && !settings.reverse) {
+            if (long_names_active) sort_file_entries<long_name_then_ext>();
+            else sort_file_entries<base_then_ext>();
+            return;
+        }
     }
     const sort_passes& passes = passes_by_sort[settings.sort];
     const list_comparator* order = settings.reverse ? passes.reversed : passes.forward;
