@@ -94,7 +94,10 @@ struct recent_lookup {
 
 enum { RECENT_USES = 2 };
 
-bool entry_at(const std::string& path, host_entry* entry, bool keep) {
+// host_name, when given, names the same entry as path for the host (see
+// working_directory_name) and is the one looked up.
+bool entry_at(const std::string& path, host_entry* entry, bool keep, const char* host_name = nullptr) {
+    const char* asked = host_name ? host_name : path.c_str();
     if (recent.uses_left > 0 && recent.path == path) {
         recent.uses_left = keep ? recent.uses_left - 1 : 0;
         if (recent.found) *entry = recent.entry;
@@ -103,10 +106,10 @@ bool entry_at(const std::string& path, host_entry* entry, bool keep) {
     }
     if (!keep) {
         recent.uses_left = 0;
-        return read_host_entry(AT_FDCWD, path.c_str(), entry);
+        return read_host_entry(AT_FDCWD, asked, entry);
     }
     recent.path = path;
-    recent.found = read_host_entry(AT_FDCWD, path.c_str(), &recent.entry);
+    recent.found = read_host_entry(AT_FDCWD, asked, &recent.entry);
     recent.error = recent.found ? 0 : errno;
     recent.uses_left = RECENT_USES;
     if (recent.found) *entry = recent.entry;
@@ -520,6 +523,22 @@ int full_path(const char* path, char* dest) {
     return 0;
 }
 
+// The raw name of a DOS path that is one plain name in C:'s current directory ("x.txt",
+// "C:x.txt"; no separator, no "." or ".."), where C: is the host's root: its host path is
+// the working directory's path and the name, and the name alone names the same entry
+// relative to the working directory, without the walk along that path. Empty otherwise.
+static std::string working_directory_name(const char* path, const dos_location& location) {
+    std::string_view text(path);
+    if (text.size() >= 2 && text[1] == ':') text = text.substr(2);
+    if (text.empty() || text == "." || text == ".." || text.find_first_of("\\/") != std::string_view::npos) {
+        return std::string();
+    }
+    if (location.drive->letter != 'C' || location.drive->root != "/" || location.trailing_separator) {
+        return std::string();
+    }
+    return unescape_name(text);
+}
+
 // The long form: each part that exists under another spelling (case, 8.3 alias) gets the
 // host's own name; parts that do not exist stay as written. A trailing backslash stays,
 // so that "C:\DIR\" followed by a pattern makes a search path.
@@ -527,8 +546,10 @@ int lfn_full_path(const char* source, char* dest) {
     dos_location location;
     if (!locate_dos_path(source, &location)) return DOS_INVALID_DRIVE;
     std::string exact = host_text(location, location.parts.size());
+    std::string plain_name = working_directory_name(source, location);
     host_entry entry;
-    if (!entry_at(exact, &entry, true) && (errno == ENOENT || errno == ENOTDIR)) {
+    if (!entry_at(exact, &entry, true, plain_name.empty() ? nullptr : plain_name.c_str()) &&
+        (errno == ENOENT || errno == ENOTDIR)) {
         std::string folder = location.drive->root;
         for (std::string& part : location.parts) {
             std::string name = find_in_folder(folder, unescape_name(part));
