@@ -3,14 +3,17 @@
 #include <cstring>
 
 void escape_name(std::string_view raw, std::string& out) {
-    for (unsigned char c : raw) {
-        if (needs_escape(c)) {
-            out.push_back(static_cast<char>(NAME_ESCAPE));
-            out.push_back(static_cast<char>(c ^ 0x40));
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
+    out.reserve(out.size() + raw.size());
+    size_t start = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (!needs_escape(c)) continue;
+        out.append(raw.substr(start, i - start));
+        out.push_back(static_cast<char>(NAME_ESCAPE));
+        out.push_back(static_cast<char>(c ^ 0x40));
+        start = i + 1;
     }
+    out.append(raw.substr(start));
 }
 
 bool escape_name(const char* raw, char* dst, size_t cap) {
@@ -33,6 +36,8 @@ bool escape_name(const char* raw, char* dst, size_t cap) {
 }
 
 std::string unescape_name(std::string_view text) {
+    // Most texts hold no escape: they are their own raw form.
+    if (text.find(static_cast<char>(NAME_ESCAPE)) == std::string_view::npos) return std::string(text);
     std::string raw;
     raw.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

@@ -188,7 +188,9 @@ bool locate_search(const char* path, search_target* target) {
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
-    std::string path = folder;
+    std::string path;
+    path.reserve(folder.size() + name.size() + 1);
+    path = folder;
     if (path.back() != '/') path.push_back('/');
     path.append(name);
     return path;

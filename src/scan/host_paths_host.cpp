@@ -26,7 +26,8 @@ void push_part(std::vector<std::string>* parts, std::string_view part) {
 
 void append_raw(std::string* path, const std::string& escaped_part) {
     if (path->empty() || path->back() != '/') path->push_back('/');
-    path->append(unescape_name(escaped_part));
+    if (escaped_part.find(static_cast<char>(NAME_ESCAPE)) == std::string::npos) path->append(escaped_part);
+    else path->append(unescape_name(escaped_part));
 }
 
 bool exists(const std::string& path) {
@@ -79,6 +80,7 @@ bool locate_dos_path(const char* path, dos_location* location) {
     location->drive = find_host_drive(letter);
     if (!location->drive) return false;
     location->parts.clear();
+    location->parts.reserve(16);   // most paths: one allocation for their parts
     bool absolute = !text.empty() && is_separator(text[0]);
     if (!absolute && location->drive->letter == 'C' && !working_directory_parts(&location->parts))
         return false;
@@ -106,7 +108,11 @@ std::string dos_text(const dos_location& location, bool keep_trailing) {
 }
 
 std::string host_text(const dos_location& location, size_t part_count) {
-    std::string path = location.drive->root;
+    std::string path;
+    size_t length = location.drive->root.size();
+    for (size_t i = 0; i < part_count && i < location.parts.size(); ++i) length += location.parts[i].size() + 1;
+    path.reserve(length);
+    path = location.drive->root;
     for (size_t i = 0; i < part_count && i < location.parts.size(); ++i) append_raw(&path, location.parts[i]);
     return path;
 }

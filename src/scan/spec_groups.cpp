@@ -66,6 +66,7 @@ void split_key(cover_key* key, const char* tail) {
 
 int compare_folded_spans(const char* a, size_t a_length, const char* b, size_t b_length) {
     for (size_t i = 0; i < a_length && i < b_length; ++i) {
+        if (a[i] == b[i]) continue;
         int ca = rt_tolower(static_cast<unsigned char>(a[i]));
         int cb = rt_tolower(static_cast<unsigned char>(b[i]));
         if (ca != cb) return ca < cb ? -1 : 1;
@@ -187,6 +188,10 @@ void list_group() {
 void sort_specs(void) {
     size_t count = target_spec_count;
     if (count < 2) return;
+    // A shell hands its expansion over sorted; such a table needs one look only.
+    size_t ordered = 1;
+    while (ordered < count && !text_greater(target_specs[ordered - 1], target_specs[ordered])) ++ordered;
+    if (ordered == count) return;
     for (size_t i = count / 2; i-- > 0;) sift_down(target_specs, i, count);
     for (size_t end = count - 1; end > 0; --end) {
         char* swap = target_specs[0];

@@ -89,7 +89,12 @@ bool glob_match(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
-bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool has_wildcards(std::string_view text) {
+    for (char c : text) {
+        if (c == '*' || c == '?') return true;
+    }
+    return false;
+}
 
 void short_pattern_form(std::string_view pattern, char form[FCB_NAME_BYTES]) { name_form(pattern, form); }
 
