@@ -66,6 +66,7 @@ struct host_search {
     uint8_t  required = 0;                      // long: required and allowed attributes
     uint8_t  allowed = 0;
     int      dots_left = 0;                     // "." and ".." still to report (2, 1, 0)
+    const find_record* owner = nullptr;         // short searches: the record it fills
 };
 
 std::vector<host_search> searches;
@@ -400,7 +401,11 @@ int volume_label_search(const char* path, find_record* record) {
 uint16_t dos_version(void) { return 0x070A; }
 
 static int start_short_search(const char* path, uint8_t mask, find_record* record) {
-    if (host_search* old = record_search(record)) end_search(*old);
+    // A record handed to find first again ends the search it held. Its bytes are not read:
+    // a new record holds whatever its memory held before; the search knows its record.
+    for (host_search& old : searches) {
+        if (old.used && old.is_short && old.owner == record) end_search(old);
+    }
     if (mask == ATTR_VOLUME) return volume_label_search(path, record);
     search_target target;
     if (!locate_search(path, &target)) {
@@ -430,6 +435,7 @@ static int start_short_search(const char* path, uint8_t mask, find_record* recor
         return DOS_NO_MORE_FILES;
     }
     mark_record(record, static_cast<uint16_t>(slot), search.serial);
+    search.owner = record;
     return 0;
 }
 

@@ -313,7 +313,7 @@ TEST_F(Robustness, HugeMappedClusterIsIgnoredNotWrappedToZero) {
 // Fault: the host bindings' containers threw std::bad_alloc when the heap ran out (the
 // short names of a large folder, -l), and the program aborted with a core dump instead of
 // ending with exit code 1 and "Out of memory". Under every address-space limit the run
-// ends with 0, or with 1 and that message (127: the loader could not even start it).
+// that lets it start ends with 0, or with 1 and that message.
 TEST_F(Robustness, ExhaustedHeapInTheHostBindingsEndsWithCodeOne) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than any limit here";
@@ -322,23 +322,20 @@ TEST_F(Robustness, ExhaustedHeapInTheHostBindingsEndsWithCodeOne) {
         std::string name = tmp / ("drive/g" + std::to_string(i));
         close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
     }
-    e2e::run_options o = options({"-bl", "T:\\*.*"});
+    e2e::run_options o = options({});
     std::vector<std::string> env = e2e::detail::child_environment(o);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {o.program, "-bl", "T:\\*.*"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<rlim_t> limits;
-    for (rlim_t kib = 6000; kib <= 12000; kib += 250) limits.push_back(kib * 1024);
-    limits.push_back(rlim_t{256} * 1024 * 1024);
-    int completed = 0;
-    for (rlim_t limit : limits) {
-        std::string out_name = tmp / "out.txt";
+    std::string out_name = tmp / "out.txt";
+    // Runs the program under an address-space limit; its exit code, standard output in out.
+    auto run_limited = [&](rlim_t limit, std::vector<std::string> args, std::string* out) {
+        args.insert(args.begin(), o.program);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         int out_fd = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(out_fd, 0);
+        if (out_fd < 0) return -1;
         pid_t pid = fork();
         if (pid == 0) {
             dup2(out_fd, 1);
@@ -354,9 +351,19 @@ TEST_F(Robustness, ExhaustedHeapInTheHostBindingsEndsWithCodeOne) {
         close(out_fd);
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-        int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::string out = e2e::read_file(out_name);
-        EXPECT_TRUE(code == 0 || code == 1 || code == 127) << limit / 1024 << " KiB: " << code;
+        *out = e2e::read_file(out_name);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    };
+    // The least limit under which the program starts at all and shows its help: below it
+    // the loader or the C++ library's own start-up fails before the program runs.
+    std::string out;
+    rlim_t base = 4000 * 1024;
+    while (base < rlim_t{256} * 1024 * 1024 && run_limited(base, {"-?"}, &out) != 0) base += 250 * 1024;
+    ASSERT_LT(base, rlim_t{256} * 1024 * 1024);
+    int completed = 0;
+    for (rlim_t limit = base; limit <= base + 8000 * 1024; limit += 250 * 1024) {
+        int code = run_limited(limit, {"-bl", "T:\\*.*"}, &out);
+        EXPECT_TRUE(code == 0 || code == 1) << limit / 1024 << " KiB: " << code;
         if (code == 1) EXPECT_EQ("Out of memory\n", out) << limit / 1024 << " KiB";
         if (code == 0) {
             ++completed;
