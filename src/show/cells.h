@@ -44,5 +44,10 @@ uint16_t listing_columns(void);
 extern char long_name_format[LONG_NAME_FORMAT_CAP];   // format of the long-name field
 // Sets cells_per_row and long_name_format for a long-name listing of the given columns.
 void fit_long_names(uint16_t columns);
+// The same with the widest name of the list already measured (in display columns).
+void fit_long_names_for(uint16_t columns, unsigned longest);
+// One step of measuring the widest name: the display columns of the entry's name when
+// it is wider than longest, else longest.
+unsigned wider_name_columns(const file_entry* entry, unsigned longest);
 // Display columns of a text on the screen.
 unsigned text_columns(const char* text);

@@ -13,13 +13,7 @@ const unsigned SCREEN_WIDTH = 80;
 
 unsigned longest_name() {
     unsigned longest = 0;
-    for (const file_entry* e = file_list; e; e = e->next) {
-        // A name never takes more columns than it has bytes, so most need no measuring.
-        size_t bytes = rt_strlen(e->name);
-        if (bytes <= longest) continue;
-        unsigned columns = static_cast<unsigned>(rt_text_columns(e->name, bytes));
-        if (columns > longest) longest = columns;
-    }
+    for (const file_entry* e = file_list; e; e = e->next) longest = wider_name_columns(e, longest);
     return longest;
 }
 
@@ -46,9 +40,21 @@ int name_field_width(uint16_t columns, unsigned column_width) {
 
 }  // namespace
 
+unsigned wider_name_columns(const file_entry* entry, unsigned longest) {
+    // A name never takes more columns than it has bytes, so most need no measuring.
+    size_t bytes = rt_strlen(entry->name);
+    if (bytes <= longest) return longest;
+    unsigned columns = static_cast<unsigned>(rt_text_columns(entry->name, bytes));
+    return columns > longest ? columns : longest;
+}
+
 void fit_long_names(uint16_t columns) {
     // The one-column cell takes a whole line whatever its name: no walk to measure them.
-    unsigned reserved = reserved_width(columns, columns == 1 ? 0 : longest_name());
+    fit_long_names_for(columns, columns == 1 ? 0 : longest_name());
+}
+
+void fit_long_names_for(uint16_t columns, unsigned longest) {
+    unsigned reserved = reserved_width(columns, longest);
     unsigned cells = SCREEN_WIDTH / (reserved + 1);
     if (cells == 0) cells = 1;
     if (cells > columns) cells = columns;
