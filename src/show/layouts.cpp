@@ -33,7 +33,8 @@ void show_across(void) {
     show_header();
     unsigned count = 0;
     for (const file_entry* e = file_list; e; e = e->next) {
-        rt_prefetch(e->next);   // the next entry arrives while this one is formatted
+        rt_prefetch(e->next);   // the next entry arrives while this one is formatted,
+        rt_prefetch(e->name);   // and its name while the cell's first fields are
         print(e);
         if (++count == cells_per_row) {
             put_newline();
@@ -125,6 +126,7 @@ void show_down(void) {
         unsigned k = s % cells;
         if (s < n && next_of_column[k]) {
             rt_prefetch(next_of_column[k]->next);   // arrives while the row is formatted
+            rt_prefetch(next_of_column[k]->name);   // arrives while the first fields are
             print(next_of_column[k]);
             next_of_column[k] = next_of_column[k]->next;
         } else {
