@@ -45,7 +45,7 @@ void make_number_texts(void) {
 }
 
 void release_all(void) {
-    drop_file_list();   // the program ends: its heap goes with it
+    release_file_list();
     rt_free(list_sentinel);
     list_sentinel = nullptr;
     rt_free(tree_sentinel);

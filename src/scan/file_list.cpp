@@ -201,9 +201,3 @@ void release_file_list(void) {
     file_list_tail = nullptr;
     file_count = 0;
 }
-
-void drop_file_list(void) {
-    file_list = nullptr;
-    file_list_tail = nullptr;
-    file_count = 0;
-}

@@ -41,10 +41,6 @@ void apply_exclusions(void);
 void assign_color(file_entry* entry);
 // Releases every entry; the list becomes empty and file_count 0.
 void release_file_list(void);
-// Empties the list without freeing its entries one by one: for the end of the run, when
-// the whole heap goes back to the system with the program (a walk through 100,000
-// entries scattered by the sort would only cost time).
-void drop_file_list(void);
 // 1 when the texts match position by position, '?' and '*' counting on either side and
 // letters compared case-insensitively; else 0.
 int  wild_match(const char* a, const char* b);
