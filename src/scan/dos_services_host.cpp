@@ -3,7 +3,8 @@
 //
 // Searches: a pattern without wildcards is one direct look-up; a pattern with wildcards
 // holds one open directory for the whole search. The long-name search reads it as it
-// goes (one readdir pass, one statx per entry, nothing kept); the short-name search walks
+// goes (getdents64 blocks on the search's one descriptor, one statx per entry relative to
+// it, nothing kept; "." is the open directory itself); the short-name search walks
 // the directory's alias table (short_names_host.h), which needs every name once. DOS
 // reports "." and ".." first in every directory but a root, so the searches give them
 // first and skip the host's own. Long-name handles are small numbers, one slot each,
@@ -56,7 +57,9 @@ struct host_search {
     bool     is_short = false;
     uint32_t serial = 0;                        // which search holds the slot
     int      dir_fd = -1;                       // the open directory
-    DIR*     dir = nullptr;                     // long searches: the directory being read
+    bool     reading = false;                   // long searches: entries still to read
+    std::unique_ptr<char[]> block;              // long searches: entries read, not yet taken
+    size_t   block_at = 0, block_end = 0;
     std::shared_ptr<const alias_table> table;   // short searches: the names and aliases
     size_t   next_index = 0;                    // short searches: next name of the table
     std::string pattern;                        // long searches: raw pattern
@@ -118,7 +121,6 @@ bool entry_at(const std::string& path, host_entry* entry, bool keep, const char*
 }
 
 void end_search(host_search& search) {
-    if (search.dir) closedir(search.dir);
     if (search.dir_fd >= 0) close(search.dir_fd);
     search = host_search();
 }
@@ -313,12 +315,17 @@ void label_as_short_name(const std::string& raw_label, char* name) {
     name[out] = 0;
 }
 
+// "." is the open directory itself; ".." is looked up.
+bool read_dot_entry(int dir_fd, const char* dots, host_entry* entry) {
+    return dots[1] ? read_host_entry(dir_fd, dots, entry) : read_open_folder(dir_fd, entry);
+}
+
 bool next_short(host_search& search, find_record* record) {
     host_entry entry;
     while (search.dots_left > 0) {
         const char* dots = search.dots_left == 2 ? "." : "..";
         --search.dots_left;
-        if (short_name_matches(search.form, dots) && read_host_entry(search.dir_fd, dots, &entry) &&
+        if (short_name_matches(search.form, dots) && read_dot_entry(search.dir_fd, dots, &entry) &&
             short_mask_allows(entry.attr, search.mask)) {
             fill_find_record(entry, dots, record);
             return true;
@@ -336,20 +343,42 @@ bool next_short(host_search& search, find_record* record) {
     return false;
 }
 
+// The next name of a long search's directory, or null at its end. The entries are read in
+// blocks straight from the search's own descriptor (the statx calls take names relative
+// to it and do not move its offset).
+const char* next_entry_name(host_search& search) {
+    enum { BLOCK_BYTES = 32768 };
+    for (;;) {
+        if (search.block_at < search.block_end) {
+            const dirent64* found = reinterpret_cast<const dirent64*>(search.block.get() + search.block_at);
+            search.block_at += found->d_reclen;
+            return found->d_name;
+        }
+        if (!search.reading) return nullptr;
+        if (!search.block) search.block.reset(new char[BLOCK_BYTES]);
+        ssize_t got = getdents64(search.dir_fd, search.block.get(), BLOCK_BYTES);
+        if (got <= 0) {
+            search.reading = false;
+            search.block.reset();
+            return nullptr;
+        }
+        search.block_at = 0;
+        search.block_end = static_cast<size_t>(got);
+    }
+}
+
 bool next_long(host_search& search, lfn_find_data* data) {
     host_entry entry;
     while (search.dots_left > 0) {
         const char* dots = search.dots_left == 2 ? "." : "..";
         --search.dots_left;
-        if (long_name_matches(search.pattern, dots) && read_host_entry(search.dir_fd, dots, &entry) &&
+        if (long_name_matches(search.pattern, dots) && read_dot_entry(search.dir_fd, dots, &entry) &&
             long_mask_allows(entry.attr, search.required, search.allowed)) {
             fill_find_data(entry, dots, data);
             return true;
         }
     }
-    if (!search.dir) return false;
-    while (dirent* found = readdir(search.dir)) {
-        const char* name = found->d_name;
+    while (const char* name = next_entry_name(search)) {
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         if (!search.match_all && !long_name_matches(search.pattern, name)) continue;
         if (!read_host_entry(search.dir_fd, name, &entry)) continue;
@@ -479,9 +508,7 @@ static uint16_t start_long_search(const char* path, uint8_t required, uint8_t al
     search.match_all = long_pattern_matches_all(target.pattern);
     search.required = required;
     search.allowed = allowed;
-    int own = dup(search.dir_fd);
-    search.dir = own >= 0 ? fdopendir(own) : nullptr;
-    if (!search.dir && own >= 0) close(own);
+    search.reading = true;
     if (!next_long(search, data)) {
         end_search(search);
         errno = ENOENT;

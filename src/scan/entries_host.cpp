@@ -38,10 +38,11 @@ uint8_t attributes_of(unsigned mode, const char* name) {
     return attr;
 }
 
-bool read_with_fstatat(int dir_fd, const char* name, host_entry* entry) {
+// label: the name the attributes are made for (the entry's own name unless it is "").
+bool read_with_fstatat(int dir_fd, const char* name, const char* label, int flags, host_entry* entry) {
     struct stat st;
-    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    entry->attr = attributes_of(st.st_mode, base_name(name));
+    if (fstatat(dir_fd, name, &st, flags) != 0) return false;
+    entry->attr = attributes_of(st.st_mode, label);
     entry->size = S_ISDIR(st.st_mode) ? 0 : static_cast<file_size_t>(st.st_size);
     entry->modified = st.st_mtim.tv_sec;
     entry->accessed = st.st_atim.tv_sec;
@@ -51,17 +52,15 @@ bool read_with_fstatat(int dir_fd, const char* name, host_entry* entry) {
     return true;
 }
 
-}  // namespace
-
-bool read_host_entry(int dir_fd, const char* name, host_entry* entry) {
-    if (statx_missing) return read_with_fstatat(dir_fd, name, entry);
+bool read_entry(int dir_fd, const char* name, const char* label, int flags, host_entry* entry) {
+    if (statx_missing) return read_with_fstatat(dir_fd, name, label, flags, entry);
     struct statx sx;
-    if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, wanted, &sx) != 0) {
+    if (statx(dir_fd, name, flags | AT_STATX_DONT_SYNC, wanted, &sx) != 0) {
         if (errno != ENOSYS) return false;
         statx_missing = true;
-        return read_with_fstatat(dir_fd, name, entry);
+        return read_with_fstatat(dir_fd, name, label, flags, entry);
     }
-    entry->attr = attributes_of(sx.stx_mode, base_name(name));
+    entry->attr = attributes_of(sx.stx_mode, label);
     entry->size = S_ISDIR(sx.stx_mode) ? 0 : static_cast<file_size_t>(sx.stx_size);
     entry->modified = sx.stx_mtime.tv_sec;
     entry->accessed = sx.stx_atime.tv_sec;
@@ -69,6 +68,16 @@ bool read_host_entry(int dir_fd, const char* name, host_entry* entry) {
     entry->is_link = S_ISLNK(sx.stx_mode);
     entry->is_folder = S_ISDIR(sx.stx_mode);
     return true;
+}
+
+}  // namespace
+
+bool read_host_entry(int dir_fd, const char* name, host_entry* entry) {
+    return read_entry(dir_fd, name, base_name(name), AT_SYMLINK_NOFOLLOW, entry);
+}
+
+bool read_open_folder(int dir_fd, host_entry* entry) {
+    return read_entry(dir_fd, "", ".", AT_EMPTY_PATH, entry);
 }
 
 bool short_mask_allows(uint8_t attr, uint8_t mask) {

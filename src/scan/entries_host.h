@@ -28,6 +28,8 @@ struct host_entry {
 // Reads the entry name of the directory dir_fd (AT_FDCWD: name is a path) without
 // following a link; false when it is gone or cannot be read.
 bool read_host_entry(int dir_fd, const char* name, host_entry* entry);
+// The entry "." of the open directory dir_fd: the directory itself, without a look-up.
+bool read_open_folder(int dir_fd, host_entry* entry);
 
 // The short-name search's mask: hidden, system and directory entries only where the mask
 // has their bit (read-only and archive entries are always found).
