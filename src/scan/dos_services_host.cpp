@@ -73,6 +73,14 @@ struct host_search {
 };
 
 std::vector<host_search> searches;
+// The block of the last long search that ended, for the next one (a tree walk reads one
+// folder after another).
+std::unique_ptr<char[]> spare_block;
+
+void give_back_block(host_search& search) {
+    if (search.block && !spare_block) spare_block = std::move(search.block);
+    search.block.reset();
+}
 uint32_t search_serial = 0;
 
 // The directory named by focus_directory, resolved when first asked about.
@@ -122,6 +130,7 @@ bool entry_at(const std::string& path, host_entry* entry, bool keep, const char*
 
 void end_search(host_search& search) {
     if (search.dir_fd >= 0) close(search.dir_fd);
+    give_back_block(search);
     search = host_search();
 }
 
@@ -355,11 +364,14 @@ const char* next_entry_name(host_search& search) {
             return found->d_name;
         }
         if (!search.reading) return nullptr;
-        if (!search.block) search.block.reset(new char[BLOCK_BYTES]);
+        if (!search.block) {
+            if (spare_block) search.block = std::move(spare_block);
+            else search.block.reset(new char[BLOCK_BYTES]);
+        }
         ssize_t got = getdents64(search.dir_fd, search.block.get(), BLOCK_BYTES);
         if (got <= 0) {
             search.reading = false;
-            search.block.reset();
+            give_back_block(search);
             return nullptr;
         }
         search.block_at = 0;

@@ -65,12 +65,19 @@ void wide_mul(wide_count* counter, uint32_t a, uint32_t b) {
 char* wide_to_digits(char* text, const wide_count* counter) {
     text[0] = 0;
     if (above_digits_limit(counter)) return text;
-    wide_count quotient = *counter;
-    uint32_t r1 = divide_small(&quotient, 1000);
-    uint32_t r2 = divide_small(&quotient, 1000);
-    uint32_t r3 = divide_small(&quotient, 1000);
-    uint32_t below = (r3 * 1000u + r2) * 1000u + r1;   // the value modulo 10^9
-    uint32_t above = quotient.low;                      // quotient.high is 0 under the limit
+    uint32_t below, above;   // the value modulo 10^9, and the rest
+    if (counter->high == 0) {
+        // Most counts fit 32 bits: two plain divisions.
+        below = counter->low % 1000000000u;
+        above = counter->low / 1000000000u;
+    } else {
+        wide_count quotient = *counter;
+        uint32_t r1 = divide_small(&quotient, 1000);
+        uint32_t r2 = divide_small(&quotient, 1000);
+        uint32_t r3 = divide_small(&quotient, 1000);
+        below = (r3 * 1000u + r2) * 1000u + r1;
+        above = quotient.low;   // quotient.high is 0 under the limit
+    }
 
     char scratch[WIDE_DIGITS_CAP];
     char* p = scratch + sizeof scratch;
