@@ -57,9 +57,15 @@ dos_stamp dos_stamp_of(int64_t seconds) {
     int64_t local = seconds + local_offset(seconds);
     int64_t days = floor_div(local, SECONDS_PER_DAY);
     int64_t second_of_day = local - days * SECONDS_PER_DAY;
-    int64_t year = 0;
-    unsigned month = 0, day = 0;
-    civil_from_days(days, &year, &month, &day);
+    // The files of one folder mostly share their day: its calendar date is kept.
+    static int64_t last_days = INT64_MIN, last_year = 0;
+    static unsigned last_month = 0, last_day = 0;
+    if (days != last_days) {
+        civil_from_days(days, &last_year, &last_month, &last_day);
+        last_days = days;
+    }
+    int64_t year = last_year;
+    unsigned month = last_month, day = last_day;
     dos_stamp stamp;
     if (year < 1980) {
         stamp.date = (1 << 5) | 1;
@@ -68,9 +74,10 @@ dos_stamp dos_stamp_of(int64_t seconds) {
         stamp.date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
         stamp.time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
     } else {
-        unsigned hours = static_cast<unsigned>(second_of_day / 3600);
-        unsigned minutes = static_cast<unsigned>(second_of_day / 60 % 60);
-        unsigned halves = static_cast<unsigned>(second_of_day % 60 / 2);
+        unsigned second = static_cast<unsigned>(second_of_day);   // below 86400
+        unsigned hours = second / 3600;
+        unsigned minutes = second / 60 % 60;
+        unsigned halves = second % 60 / 2;
         stamp.date = static_cast<uint16_t>((static_cast<unsigned>(year - 1980) << 9) | (month << 5) | day);
         stamp.time = static_cast<uint16_t>((hours << 11) | (minutes << 5) | halves);
     }
