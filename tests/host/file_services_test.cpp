@@ -168,6 +168,50 @@ TEST_F(FileServices, DotEntriesComeFirstBelowTheRoot) {
     EXPECT_EQ(names(long_search("T:\\sub\\*.txt")), std::vector<std::string>{"a.txt"});
 }
 
+TEST_F(FileServices, DotEntriesCarryTheirOwnFoldersData) {
+    folder.make_dir("parent");
+    folder.make_dir("parent/child");
+    folder.make_file("parent/child/a.txt");
+    folder.set_times("parent/child", 1700000000, 1700000000);   // 2023-11-14 22:13:20
+    folder.set_times("parent", 1600000000, 1600000000);         // 2020-09-13 12:26:40
+    chmod(folder.at("parent/child").c_str(), 0555);
+    std::vector<found> entries = long_search("T:\\parent\\child\\*");
+    chmod(folder.at("parent/child").c_str(), 0755);
+    ASSERT_EQ(names(entries), (std::vector<std::string>{".", "..", "a.txt"}));
+    EXPECT_EQ(entries[0].attr, ATTR_DIRECTORY | ATTR_READ_ONLY);   // the folder searched
+    EXPECT_EQ(entries[0].write.date, ((2023 - 1980) << 9) | (11 << 5) | 14);
+    EXPECT_EQ(entries[0].write.time, (22 << 11) | (13 << 5) | 10);
+    EXPECT_EQ(entries[0].size, 0u);
+    EXPECT_EQ(entries[1].attr, ATTR_DIRECTORY);                    // its parent
+    EXPECT_EQ(entries[1].write.date, ((2020 - 1980) << 9) | (9 << 5) | 13);
+    EXPECT_EQ(entries[1].write.time, (12 << 11) | (26 << 5) | 20);
+}
+
+TEST_F(FileServices, LargeFoldersAreReadWholeSearchAfterSearch) {
+    // Long names, so that the entries take several reads of the directory.
+    folder.make_dir("many");
+    const int count = 1500;
+    for (int i = 0; i < count; ++i) {
+        folder.make_file("many/a-rather-long-file-name-number-" + std::to_string(i) + ".txt",
+                         std::string(static_cast<size_t>(i % 7), 'x'));
+    }
+    for (int round = 0; round < 2; ++round) {
+        std::map<std::string, found> all = by_name(long_search("T:\\many\\*"));
+        ASSERT_EQ(all.size(), static_cast<size_t>(count) + 2);
+        for (int i = 0; i < count; i += 149) {
+            std::string name = "a-rather-long-file-name-number-" + std::to_string(i) + ".txt";
+            ASSERT_EQ(all.count(name), 1u) << name;
+            EXPECT_EQ(all[name].size, static_cast<uint64_t>(i % 7)) << name;
+        }
+        // A search ended early leaves the next one whole.
+        lfn_find_data data;
+        uint16_t handle = lfn_find_first("T:\\many\\*", 0, 0xFF, &data);
+        ASSERT_NE(handle, 0);
+        for (int i = 0; i < 700; ++i) ASSERT_EQ(lfn_find_next(handle, &data), 0);
+        lfn_find_close(handle);
+    }
+}
+
 TEST_F(FileServices, DatesFromTheModificationAndAccessTimes) {
     folder.make_file("dated");
     folder.set_times("dated", 1700000000, 1600000000);   // 2023-11-14 22:13:20, 2020-09-13 12:26:40
