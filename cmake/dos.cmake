@@ -111,78 +111,61 @@ add_test(NAME dos_dosbox
                  ${CMAKE_BINARY_DIR}/zavl ${ZAVL_DOS_PROBE})
 set_tests_properties(dos_dosbox PROPERTIES TIMEOUT 300)
 
-# The screen-dump tool of the DOSBox video tests (tests/dos/scrdump_dos.cpp): the
-# program's start-up code and interrupt caller with a main of its own.
-set(ZAVL_SCRDUMP_OBJECT ${ZAVL_DOS_DIR}/obj/scrdump_dos.o)
-add_custom_command(
-  OUTPUT ${ZAVL_SCRDUMP_OBJECT}
-  COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -c ${CMAKE_SOURCE_DIR}/tests/dos/scrdump_dos.cpp
-          -o ${ZAVL_SCRDUMP_OBJECT}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/scrdump_dos.cpp ${CMAKE_SOURCE_DIR}/src/rt/dos_call.h
-  COMMENT "DOS: scrdump_dos.cpp"
-  VERBATIM)
+# The test tools of the DOSBox video tests: each is one source under tests/dos with the
+# program's start-up code, the tools' small run-time (tests/dos/tool_runtime_dos.cpp,
+# compiled per tool so that no rule is shared between targets) and the given objects of
+# the program. They build after ZAVL.EXE, whose objects they link, so no object rule runs
+# twice in a parallel build.
+function(zavl_dos_tool target exe_name source)
+  set(object ${ZAVL_DOS_DIR}/obj/${target}.o)
+  set(runtime_object ${ZAVL_DOS_DIR}/obj/${target}_runtime.o)
+  set(runtime_source ${CMAKE_SOURCE_DIR}/tests/dos/tool_runtime_dos.cpp)
+  add_custom_command(
+    OUTPUT ${object}
+    COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -c ${source} -o ${object}
+    DEPENDS ${source}
+    IMPLICIT_DEPENDS CXX ${source}
+    COMMENT "DOS: ${target}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${runtime_object}
+    COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -c ${runtime_source} -o ${runtime_object}
+    DEPENDS ${runtime_source}
+    COMMENT "DOS: ${target} run-time"
+    VERBATIM)
+  set(linked ${start_object} ${ARGN} ${object} ${runtime_object})
+  set(exe ${ZAVL_DOS_DIR}/${exe_name})
+  add_custom_command(
+    OUTPUT ${exe}
+    COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
+            --gc-sections -o ${ZAVL_DOS_DIR}/${target}.elf ${linked}
+    COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/${target}.elf ${exe}
+    DEPENDS ${linked} ${ZAVL_DOS_SCRIPT}
+    COMMENT "DOS: linking ${exe_name}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${exe})
+  add_dependencies(${target} zavl_dos)
+endfunction()
+
+set(ZAVL_DOS_OBJ ${ZAVL_DOS_DIR}/obj)
+
+# SCRDUMP.EXE: the visible page of video memory, with mode, geometry and cursor, into a file.
+zavl_dos_tool(zavl_scrdump SCRDUMP.EXE ${CMAKE_SOURCE_DIR}/tests/dos/scrdump_dos.cpp
+              ${ZAVL_DOS_OBJ}/rt_dos_call_dos.cpp.o)
 set(ZAVL_SCRDUMP_EXE ${ZAVL_DOS_DIR}/SCRDUMP.EXE)
-add_custom_command(
-  OUTPUT ${ZAVL_SCRDUMP_EXE}
-  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
-          --gc-sections -o ${ZAVL_DOS_DIR}/scrdump.elf ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o
-          ${ZAVL_SCRDUMP_OBJECT}
-  COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/scrdump.elf ${ZAVL_SCRDUMP_EXE}
-  DEPENDS ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o ${ZAVL_SCRDUMP_OBJECT}
-          ${ZAVL_DOS_SCRIPT}
-  COMMENT "DOS: linking SCRDUMP.EXE"
-  VERBATIM)
-add_custom_target(zavl_scrdump ALL DEPENDS ${ZAVL_SCRDUMP_EXE})
-add_dependencies(zavl_scrdump zavl_dos)
 
-# VIDPROBE.EXE (tests/dos/vidprobe_dos.cpp): the video state and the text engine's
-# decisions on the machine, for the same tests.
-set(ZAVL_VIDPROBE_OBJECT ${ZAVL_DOS_DIR}/obj/vidprobe_dos.o)
-add_custom_command(
-  OUTPUT ${ZAVL_VIDPROBE_OBJECT}
-  COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -c ${CMAKE_SOURCE_DIR}/tests/dos/vidprobe_dos.cpp
-          -o ${ZAVL_VIDPROBE_OBJECT}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/vidprobe_dos.cpp
-  IMPLICIT_DEPENDS CXX ${CMAKE_SOURCE_DIR}/tests/dos/vidprobe_dos.cpp
-  COMMENT "DOS: vidprobe_dos.cpp"
-  VERBATIM)
-set(ZAVL_VIDPROBE_LINKED ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o
-    ${ZAVL_DOS_DIR}/obj/console_video_state.cpp.o ${ZAVL_DOS_DIR}/obj/console_text_engine.cpp.o
-    ${ZAVL_DOS_DIR}/obj/console_pc_hw_dos.cpp.o ${ZAVL_DOS_DIR}/obj/console_engine.cpp.o
-    ${ZAVL_DOS_DIR}/obj/console_writer_dos.cpp.o ${ZAVL_DOS_DIR}/obj/rt_cells_dos.cpp.o
-    ${ZAVL_DOS_DIR}/obj/rt_glyphs_dos.cpp.o ${ZAVL_VIDPROBE_OBJECT})
+# VIDPROBE.EXE: the video state and the text engine's decisions on the machine.
+zavl_dos_tool(zavl_vidprobe VIDPROBE.EXE ${CMAKE_SOURCE_DIR}/tests/dos/vidprobe_dos.cpp
+              ${ZAVL_DOS_OBJ}/rt_dos_call_dos.cpp.o ${ZAVL_DOS_OBJ}/console_video_state.cpp.o
+              ${ZAVL_DOS_OBJ}/console_text_engine.cpp.o ${ZAVL_DOS_OBJ}/console_pc_hw_dos.cpp.o
+              ${ZAVL_DOS_OBJ}/console_engine.cpp.o ${ZAVL_DOS_OBJ}/console_writer_dos.cpp.o
+              ${ZAVL_DOS_OBJ}/rt_cells_dos.cpp.o ${ZAVL_DOS_OBJ}/rt_glyphs_dos.cpp.o)
 set(ZAVL_VIDPROBE_EXE ${ZAVL_DOS_DIR}/VIDPROBE.EXE)
-add_custom_command(
-  OUTPUT ${ZAVL_VIDPROBE_EXE}
-  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
-          --gc-sections -o ${ZAVL_DOS_DIR}/vidprobe.elf ${ZAVL_VIDPROBE_LINKED}
-  COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/vidprobe.elf ${ZAVL_VIDPROBE_EXE}
-  DEPENDS ${ZAVL_VIDPROBE_LINKED} ${ZAVL_DOS_SCRIPT}
-  COMMENT "DOS: linking VIDPROBE.EXE"
-  VERBATIM)
-add_custom_target(zavl_vidprobe ALL DEPENDS ${ZAVL_VIDPROBE_EXE})
 
-# KEYS.EXE (tests/dos/keys_dos.cpp): keys typed ahead into the BIOS keyboard buffer.
-set(ZAVL_KEYS_OBJECT ${ZAVL_DOS_DIR}/obj/keys_dos.o)
-add_custom_command(
-  OUTPUT ${ZAVL_KEYS_OBJECT}
-  COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -c ${CMAKE_SOURCE_DIR}/tests/dos/keys_dos.cpp
-          -o ${ZAVL_KEYS_OBJECT}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tests/dos/keys_dos.cpp ${CMAKE_SOURCE_DIR}/src/console/pc_bios.h
-  COMMENT "DOS: keys_dos.cpp"
-  VERBATIM)
-set(ZAVL_KEYS_LINKED ${start_object} ${ZAVL_DOS_DIR}/obj/rt_dos_call_dos.cpp.o
-    ${ZAVL_DOS_DIR}/obj/console_pc_hw_dos.cpp.o ${ZAVL_KEYS_OBJECT})
+# KEYS.EXE: keys typed ahead into the BIOS keyboard buffer.
+zavl_dos_tool(zavl_keys KEYS.EXE ${CMAKE_SOURCE_DIR}/tests/dos/keys_dos.cpp
+              ${ZAVL_DOS_OBJ}/rt_dos_call_dos.cpp.o ${ZAVL_DOS_OBJ}/console_pc_hw_dos.cpp.o)
 set(ZAVL_KEYS_EXE ${ZAVL_DOS_DIR}/KEYS.EXE)
-add_custom_command(
-  OUTPUT ${ZAVL_KEYS_EXE}
-  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
-          --gc-sections -o ${ZAVL_DOS_DIR}/keys.elf ${ZAVL_KEYS_LINKED}
-  COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/keys.elf ${ZAVL_KEYS_EXE}
-  DEPENDS ${ZAVL_KEYS_LINKED} ${ZAVL_DOS_SCRIPT}
-  COMMENT "DOS: linking KEYS.EXE"
-  VERBATIM)
-add_custom_target(zavl_keys ALL DEPENDS ${ZAVL_KEYS_EXE})
 
 # The DOSBox video tests: ZAVL.EXE in colour on each emulated adapter, the screen read back.
 add_test(NAME dos_video
