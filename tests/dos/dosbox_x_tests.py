@@ -17,6 +17,7 @@ so the footer of a large drive shows whether 7303h was used.
 Usage: dosbox_x_tests.py ZAVL.EXE HOST_ZAVL SCRDUMP.EXE
 """
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -112,30 +113,33 @@ MOUNTS = {
     't': '-label DEEPTREE ' + SIZE,
 }
 
-# Each case: name, current drive and directory, ZAVL arguments. Names are 8.3: they
-# become C:\NAME.OUT and C:\NAME.ERR.
+# Each case: name, current drive and directory, ZAVL arguments, and what its output must
+# equal: "host" the host build's output on the same folders with the same arguments, a
+# case of expected.py (the text of the DOS 5 suite), or None (checked below). Names are
+# 8.3: they become C:\NAME.OUT and C:\NAME.ERR.
 CASES = [
-    ('LFNLIST1', 'L:\\', r'-p1 L:\*.*'),
-    ('LFNLIST4', 'C:\\', r'-p L:\*.*'),
-    ('LFNBYEXT', 'C:\\', r'-p -q L:\*.*'),
-    ('LFN6', 'C:\\', r'-p6 L:\*.*'),
-    ('LFNSORTE', 'C:\\', r'-p1 -e L:\*.*'),
-    ('LFNSHORT', 'C:\\', r'-l -p1 L:\*.*'),
-    ('LFNSUB', 'C:\\', r'-p1 "L:\[Mixed Case Folder]\*.*"'),
-    ('LFNTREE', 'C:\\', '-p -d T:\\'),
-    ('LFNTREES', 'C:\\', '-p -d -s T:\\'),
-    ('SFNTREE', 'C:\\', '-l -p -d T:\\'),
-    ('TREE', 'C:\\', '-p -d E:\\'),
-    ('TREEL', 'C:\\', '-l -pd E:\\'),
-    ('LIST1', 'D:\\', r'-l -p1 D:\*.*'),
-    ('LIST4', 'C:\\', r'-l -p D:\*.*'),
-    ('LIST1LFN', 'C:\\', r'-p1 D:\*.*'),
-    ('EXCL', 'C:\\', r'-l /p/1 !*.bak D:\*.*'),
-    ('RELATIVE', 'D:\\SUBDIR', r'-l -p1 ..\*.C'),
-    ('MISSING', 'C:\\', r'-p L:\NONE.TXT'),
-    ('DRIVES', 'C:\\', r'-pi'),
-    ('BIGDISK', 'C:\\', r'-p G:\*.*'),
+    ('LFNLIST1', 'L:\\', r'-p1 L:\*.*', 'host'),
+    ('LFNLIST4', 'C:\\', r'-p L:\*.*', 'host'),
+    ('LFNBYEXT', 'C:\\', r'-p -q L:\*.*', 'host'),
+    ('LFN6', 'C:\\', r'-p6 L:\*.*', 'host'),
+    ('LFNSORTE', 'C:\\', r'-p1 -e L:\*.*', 'host'),
+    ('LFNSHORT', 'C:\\', r'-l -p1 L:\*.*', None),
+    ('LFNSUB', 'C:\\', r'-p1 "L:\[Mixed Case Folder]\*.*"', 'host'),
+    ('LFNTREE', 'C:\\', '-p -d T:\\', 'host'),
+    ('LFNTREES', 'C:\\', '-p -d -s T:\\', 'host'),
+    ('SFNTREE', 'C:\\', '-l -p -d T:\\', None),
+    ('TREE', 'C:\\', '-p -d E:\\', 'host'),
+    ('TREEL', 'C:\\', '-l -pd E:\\', None),
+    ('LIST1', 'D:\\', r'-l -p1 D:\*.*', 'one_column'),
+    ('LIST4', 'C:\\', r'-l -p D:\*.*', 'four_columns'),
+    ('LIST1LFN', 'C:\\', r'-p1 D:\*.*', 'host'),
+    ('EXCL', 'C:\\', r'-l /p/1 !*.bak D:\*.*', 'exclude_bak'),
+    ('RELATIVE', 'D:\\SUBDIR', r'-l -p1 ..\*.C', 'only_c'),
+    ('MISSING', 'C:\\', r'-p L:\NONE.TXT', 'host'),
+    ('DRIVES', 'C:\\', r'-pi', 'drive_summary'),
+    ('BIGDISK', 'C:\\', r'-p G:\*.*', None),
 ]
+EXIT_CODES = {'MISSING': 2}
 
 # Cases drawn in colour on the screen, each followed by a screen dump.
 SCREEN_CASES = [
@@ -145,7 +149,7 @@ SCREEN_CASES = [
 
 def redirected_batch():
     lines = ['@echo off']
-    for name, where, args in CASES:
+    for name, where, args, _ in CASES:
         drive, directory = where.split(':', 1)
         lines += [drive + ':', 'cd ' + directory,
                   r'C:\ZAVL.EXE %s > C:\%s.OUT' % (args, name),
@@ -247,24 +251,18 @@ def from_expected(case):
 DISK_LINE = expected.DISK_LINE
 
 
+def host_arguments(args):
+    """A DOS command line as the shell of the host would pass it: quotes taken off."""
+    return [word.strip('"') for word in shlex.split(args, posix=False)]
+
+
 def check_listings(drives, host_zavl, work):
-    for name in ('LFNLIST1', 'LFNLIST4', 'LFNBYEXT', 'LFN6', 'LFNSORTE', 'LFNSUB', 'LFNTREE', 'LFNTREES', 'TREE', 'LIST1LFN',
-                 'SFNTREE', 'TREEL'):
-        expect_code(drives, name, 0)
-    host_cases = {
-        'LFNLIST1': ['-p1', 'L:\\*.*'],
-        'LFNLIST4': ['-p', 'L:\\*.*'],
-        'LFNBYEXT': ['-p', '-q', 'L:\\*.*'],
-        'LFN6': ['-p6', 'L:\\*.*'],
-        'LFNSORTE': ['-p1', '-e', 'L:\\*.*'],
-        'LFNSUB': ['-p1', 'L:\\[Mixed Case Folder]\\*.*'],
-        'LFNTREE': ['-p', '-d', 'T:\\'],
-        'LFNTREES': ['-p', '-d', '-s', 'T:\\'],
-        'TREE': ['-p', '-d', 'E:\\'],
-        'LIST1LFN': ['-p1', 'D:\\*.*'],
-    }
-    for name, args in host_cases.items():
-        expect_same(name, dos_output(drives, name), host_output(host_zavl, drives, work, args))
+    for name, _, args, compare in CASES:
+        expect_code(drives, name, EXIT_CODES.get(name, 0))
+        if compare == 'host':
+            expect_same(name, dos_output(drives, name), host_output(host_zavl, drives, work, host_arguments(args)))
+        elif compare:
+            expect_same(name, dos_output(drives, name), from_expected(compare))
 
     # Long names as stored, directories first, then by name whatever the case; every
     # footer with the extended free space of 7303h.
@@ -279,7 +277,6 @@ def check_listings(drives, host_zavl, work):
 
     # Long names off: the 8.3 aliases DOS keeps for them, in lower case.
     short = dos_output(drives, 'LFNSHORT')
-    expect_code(drives, 'LFNSHORT', 0)
     for alias in ('longfi~1', 'gammar~1', 'anothe~1'):
         expect_text('LFNSHORT', short, alias)
     if 'Long File Name' in short:
@@ -295,21 +292,12 @@ def check_listings(drives, host_zavl, work):
     for word in ('longdi~1', 'fifthl~1', 'longdir1'):
         expect_text('SFNTREE', sfn, word)
 
-    # Short names: the texts of the DOS 5 cases, the disk line from 7303h.
-    for name, case in (('LIST1', 'one_column'), ('LIST4', 'four_columns'), ('EXCL', 'exclude_bak'),
-                       ('RELATIVE', 'only_c')):
-        expect_code(drives, name, 0)
-        expect_same(name, dos_output(drives, name), from_expected(case))
+    # The short-name tree of the DOS 5 suite, with the disk line of 7303h.
     classic = 'Disk capacity = 8,192,000 bytes, Available disk space = 4,096,000 bytes'
     expect_same('TREEL', dos_output(drives, 'TREEL'), from_expected('tree').replace(classic, DISK_LINE))
-    expect_code(drives, 'DRIVES', 0)
-    expect_same('DRIVES', dos_output(drives, 'DRIVES'), from_expected('drive_summary'))
-    expect_code(drives, 'MISSING', 2)
-    expect_same('MISSING', dos_output(drives, 'MISSING'), 'path L:\\NONE.TXT: Invalid drive or path specified\n')
 
     # 21/36 stops at 65,535 clusters (2 GB); the figures of 7303h go past it.
     big = dos_output(drives, 'BIGDISK')
-    expect_code(drives, 'BIGDISK', 0)
     last = big.rstrip('\n').split('\n')[-1]
     if not last.startswith('Total disk space = '):
         fail('BIGDISK: no disk line: ' + last)
