@@ -3,7 +3,7 @@
 #include "app/args.h"
 
 #include "app/exit.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 
 char**   target_specs = nullptr;

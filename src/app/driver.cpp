@@ -4,7 +4,7 @@
 
 #include "app/args.h"
 #include "app/exit.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "app/startup.h"
 #include "config/config.h"
 #include "console/console.h"

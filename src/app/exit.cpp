@@ -1,7 +1,7 @@
 #include "app/exit.h"
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "console/console.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"

@@ -1,7 +1,7 @@
 // The finishing step: forced fields and the start-up values derived once all sources
 // have been read.
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "console/console.h"
 
 uint16_t screen_rows = 25;

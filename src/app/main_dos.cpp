@@ -2,7 +2,7 @@
 // command tail at PSP:81h, and the configuration file beside the program.
 #include "app/args.h"
 #include "app/driver.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "app/startup.h"
 #include "rt/dos_call.h"
 #include "rt/rt.h"

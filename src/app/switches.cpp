@@ -1,6 +1,6 @@
 // The switch letters: each toggles a settings field or sets it to a value.
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The tables of the configuration file: what the file filled in, the keys it may set,
 // and the built-in colours a new file receives.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "config/config.h"
 
 ext_color ext_colors[EXT_COLOR_LIMIT];

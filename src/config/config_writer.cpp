@@ -1,7 +1,7 @@
 // The default zavl.ini: every key with the value in force (the built-in defaults as the
 // environment variable changed them), the built-in extension and tree colours, and the
 // comments that explain the format. Written as a DOS text file, CR LF at every line end.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "config/config.h"
 #include "rt/rt.h"
 

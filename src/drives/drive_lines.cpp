@@ -2,7 +2,7 @@
 // the measured line of a local or network drive from the extended free-space call or,
 // where that fails, from the classic one.
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "drives/summary_state.h"
 #include "rt/rt.h"
 #include "scan/dos_services.h"

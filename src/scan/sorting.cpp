@@ -1,7 +1,7 @@
 // The stable merge sort of singly linked lists and the file list's sort keys.
 #include "scan/sorting.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/specs.h"
 

@@ -3,7 +3,7 @@
 // specifications arrive: the ordering and the covering checks stay n log n.
 #include "app/args.h"
 #include "app/exit.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"
 #include "scan/sorting.h"

@@ -1,6 +1,6 @@
 // The texts a listing cell is made of: attribute letters, month names, the decoded date
 // and time, and the colour rules shared by every cell.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "show/cells.h"
 

@@ -1,6 +1,6 @@
 // The listing header: the directory of the group and its volume label, full or minimized.
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "console/console.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"

@@ -4,7 +4,7 @@
 #include "show/junction_line.h"
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/glyphs.h"
 #include "rt/rt.h"
 #include "show/listing.h"

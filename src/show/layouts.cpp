@@ -3,7 +3,7 @@
 #include "show/layouts.h"
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/specs.h"
 #include "show/cells.h"

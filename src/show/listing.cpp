@@ -2,7 +2,7 @@
 #include "show/listing.h"
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "show/cells.h"
 #include "show/layouts.h"

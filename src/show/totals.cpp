@@ -1,7 +1,7 @@
 // The listing footer: the entry count, the bytes of the entries, the disk space they
 // occupy in whole clusters, and the drive's total and free space.
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"
 #include "scan/specs.h"

@@ -3,7 +3,7 @@
 #include "tree/tree.h"
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "scan/dos_services.h"
 #include "scan/specs.h"
 #include "tree/tree_scan.h"

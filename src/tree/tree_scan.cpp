@@ -4,7 +4,7 @@
 
 #include "app/args.h"
 #include "app/exit.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/dos_services.h"
 #include "scan/specs.h"

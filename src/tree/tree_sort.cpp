@@ -4,7 +4,7 @@
 
 #include <stddef.h>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/sorting.h"
 #include "tree/tree_scan.h"

@@ -20,7 +20,7 @@
 
 #include "app/args.h"
 #include "app/exit.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "app/startup.h"
 #include "console/console.h"
 #include "rt/rt.h"

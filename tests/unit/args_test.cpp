@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "support/core_state.h"
 
 namespace {

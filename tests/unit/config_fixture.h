@@ -12,7 +12,7 @@
 
 #include "app/args.h"
 #include "app/driver.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "config/config.h"
 #include "rt/rt.h"
 #include "support/exit_trap.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "drives/drives.h"
 #include "scan/dos_services.h"
 #include "app/args.h"

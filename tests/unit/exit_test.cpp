@@ -7,7 +7,7 @@
 #include "app/args.h"
 #include "app/driver.h"
 #include "app/exit.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
 #include "support/core_state.h"

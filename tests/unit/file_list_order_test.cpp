@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"
 #include "scan/sorting.h"

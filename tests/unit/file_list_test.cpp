@@ -6,7 +6,7 @@
 
 #include "app/args.h"
 #include "app/exit.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "config/config.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"

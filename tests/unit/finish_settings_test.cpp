@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "support/core_state.h"
 #include "support/memory_screen.h"
 

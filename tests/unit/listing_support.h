@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "scan/file_list.h"
 #include "scan/specs.h"
 #include "show/listing.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "console/console.h"
 #include "show/output.h"
 #include "support/exit_trap.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"
 #include "scan/specs.h"

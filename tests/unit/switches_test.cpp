@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/args.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "support/core_state.h"
 
 namespace {

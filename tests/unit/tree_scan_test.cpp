@@ -8,7 +8,7 @@
 
 #include "app/args.h"
 #include "app/exit.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
 #include "scan/specs.h"

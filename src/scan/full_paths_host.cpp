@@ -1,0 +1,76 @@
+// The full-path services on the host: the short form from the text alone, and the long
+// form with each existing part in the host's own spelling.
+#include <errno.h>
+
+#include <string>
+#include <string_view>
+
+#include "rt/name_escape_host.h"
+#include "rt/rt.h"
+#include "scan/dos_errors_host.h"
+#include "scan/dos_services.h"
+#include "scan/host_paths_host.h"
+#include "scan/lookups_host.h"
+
+namespace {
+
+// The raw name of a DOS path that is one plain name in C:'s current directory ("x.txt",
+// "C:x.txt"; no separator, no "." or ".."), where C: is the host's root: its host path is
+// the working directory's path and the name, and the name alone names the same entry
+// relative to the working directory, without the walk along that path. Empty otherwise.
+std::string working_directory_name(const char* path, const dos_location& location) {
+    std::string_view text(path);
+    if (text.size() >= 2 && text[1] == ':') text = text.substr(2);
+    if (text.empty() || text == "." || text == ".." || text.find_first_of("\\/") != std::string_view::npos) {
+        return std::string();
+    }
+    if (location.drive->letter != 'C' || location.drive->root != "/" || location.trailing_separator) {
+        return std::string();
+    }
+    return unescape_name(text);
+}
+
+// Gives each part that exists under another spelling (case, 8.3 alias) the host's own name,
+// from the root down, until a part is not found.
+void respell_parts(dos_location& location) {
+    std::string folder = location.drive->root;
+    for (std::string& part : location.parts) {
+        std::string name = find_in_folder(folder, unescape_name(part));
+        if (name.empty() || name.find('\\') != std::string::npos) break;
+        part.clear();
+        escape_name(name, part);
+        if (folder.back() != '/') folder.push_back('/');
+        folder.append(name);
+    }
+}
+
+int copy_path_text(const std::string& text, char* dest) {
+    if (text.size() >= PATH_CAP) return DOS_PATH_NOT_FOUND;
+    rt_strlcpy(dest, text.c_str(), PATH_CAP);
+    return 0;
+}
+
+}  // namespace
+
+// The short form, text only (the path need not exist): a final backslash is dropped, as
+// the run-time's routine does ("C:\DIR\" is "C:\DIR"), except at a root ("C:\").
+int full_path(const char* path, char* dest) {
+    dos_location location;
+    if (!locate_dos_path(path, &location)) return DOS_INVALID_DRIVE;
+    return copy_path_text(dos_text(location, false), dest);
+}
+
+// The long form: parts that do not exist stay as written. A trailing backslash stays, so
+// that "C:\DIR\" followed by a pattern makes a search path.
+int lfn_full_path(const char* source, char* dest) {
+    dos_location location;
+    if (!locate_dos_path(source, &location)) return DOS_INVALID_DRIVE;
+    std::string exact = host_text(location, location.parts.size());
+    std::string plain_name = working_directory_name(source, location);
+    host_entry entry;
+    if (!entry_at(exact, &entry, true, plain_name.empty() ? nullptr : plain_name.c_str()) &&
+        (errno == ENOENT || errno == ENOTDIR)) {
+        respell_parts(location);
+    }
+    return copy_path_text(dos_text(location, true), dest);
+}

@@ -1,0 +1,130 @@
+#include "scan/lookups_host.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "rt/name_escape_host.h"
+#include "scan/short_names_host.h"
+#include "scan/wildcards_host.h"
+
+namespace {
+
+// The entry of the path looked at last. Qualifying one specification asks about the same
+// path three times in a row (the folder to focus on, the long full path, the look-up), and
+// a shell-expanded list brings thousands of them: the focus and the full path keep their
+// answer for the look-up that follows, which takes it and ends it. A look-up never keeps
+// one, so two look-ups of a path always ask the host twice.
+struct recent_lookup {
+    std::string path;           // host path
+    bool        found = false;  // it exists
+    int         error = 0;      // errno when it does not
+    host_entry  entry = {};
+    int         uses_left = 0;
+} recent;
+
+enum { RECENT_USES = 2 };
+
+bool same_inode(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+bool entry_at(const std::string& path, host_entry* entry, bool keep, const char* host_name) {
+    const char* asked = host_name ? host_name : path.c_str();
+    if (recent.uses_left > 0 && recent.path == path) {
+        recent.uses_left = keep ? recent.uses_left - 1 : 0;
+        if (recent.found) *entry = recent.entry;
+        errno = recent.error;
+        return recent.found;
+    }
+    if (!keep) {
+        recent.uses_left = 0;
+        return read_host_entry(AT_FDCWD, asked, entry);
+    }
+    recent.path = path;
+    recent.found = read_host_entry(AT_FDCWD, asked, &recent.entry);
+    recent.error = recent.found ? 0 : errno;
+    recent.uses_left = RECENT_USES;
+    if (recent.found) *entry = recent.entry;
+    return recent.found;
+}
+
+bool settle_folder(search_target* target) {
+    if (target->settled) return false;
+    target->settled = true;
+    return resolve_host_folder(target->location, target->folder_parts, &target->folder, nullptr);
+}
+
+bool locate_search(const char* path, search_target* target) {
+    if (!locate_dos_path(path, &target->location)) return false;
+    dos_location& location = target->location;
+    if (location.parts.empty() || location.trailing_separator) return false;
+    size_t folder_parts = location.parts.size() - 1;
+    for (size_t i = 0; i < folder_parts; ++i) {
+        if (has_wildcards(location.parts[i])) return false;
+    }
+    target->folder_parts = folder_parts;
+    target->folder = host_text(location, folder_parts);
+    target->pattern = unescape_name(location.parts.back());
+    target->at_root = folder_parts == 0;
+    return !target->pattern.empty();
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + name.size() + 1);
+    path = folder;
+    if (path.back() != '/') path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+// The name as written, else the one equal regardless of case or by alias.
+bool look_up(search_target& target, std::string* name, host_entry* entry) {
+    if (entry_at(joined(target.folder, target.pattern), entry, false)) {
+        *name = target.pattern;
+        return true;
+    }
+    if (!settle_folder(&target)) return false;
+    if (read_host_entry(AT_FDCWD, joined(target.folder, target.pattern).c_str(), entry)) {
+        *name = target.pattern;
+        return true;
+    }
+    std::string found = find_in_folder(target.folder, target.pattern);
+    if (found.empty()) return false;
+    *name = found;
+    return read_host_entry(AT_FDCWD, joined(target.folder, found).c_str(), entry);
+}
+
+// The folder's table is read only when the name needs a tail or another entry spells its
+// upper case form.
+std::string alias_in_folder(const std::string& folder, const std::string& name) {
+    if (name == "." || name == "..") return name;
+    char alias[SHORT_NAME_CAP];
+    if (alias_without_tail(name, alias)) {
+        if (name == alias) return alias;
+        std::string twin = joined(folder, alias);
+        if (access(twin.c_str(), F_OK) != 0 || same_inode(twin, joined(folder, name))) return alias;
+    }
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return alias;
+    std::shared_ptr<const alias_table> table = directory_aliases(fd);
+    close(fd);
+    if (!table) return alias;
+    const std::string* found = table->alias_of(name);
+    return found ? *found : std::string(alias);
+}
+
+bool is_host_folder(const std::string& path) {
+    host_entry entry;
+    if (entry_at(path, &entry, true) && !entry.is_link) return entry.is_folder;
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}

@@ -1,0 +1,40 @@
+// Finding one entry of a DOS path on the host: the path split into its folder and its last
+// part, the direct look-up of a name (as written, else regardless of case, else by alias),
+// and the one-entry memory that lets the steps of one qualification share a look-up.
+#pragma once
+#include <stddef.h>
+
+#include <string>
+
+#include "scan/entries_host.h"
+#include "scan/host_paths_host.h"
+
+// A search path split into the folder it searches and its last part, the pattern.
+struct search_target {
+    dos_location location;
+    size_t       folder_parts = 0;   // parts that name the folder
+    std::string  folder;             // host folder, first as written, then as resolved
+    bool         settled = false;    // folder resolved part by part
+    std::string  pattern;            // raw last part
+    bool         at_root = false;
+};
+
+// Splits a DOS search path; false when it has no last part or wildcards before it.
+bool locate_search(const char* path, search_target* target);
+// Resolves the folder part by part (case, aliases) once the path as written failed; false
+// when that was done already or finds nothing.
+bool settle_folder(search_target* target);
+// The raw name and entry a direct look-up finds.
+bool look_up(search_target& target, std::string* name, host_entry* entry);
+// The alias of one raw name in a folder.
+std::string alias_in_folder(const std::string& folder, const std::string& name);
+
+// folder + '/' + name (no second separator after a root).
+std::string joined(const std::string& folder, const std::string& name);
+
+// The entry at a host path. With keep, the answer is kept for the next two questions
+// about the same path; host_name, when given, names the same entry for the host (relative
+// to the working directory) and is the one looked up.
+bool entry_at(const std::string& path, host_entry* entry, bool keep, const char* host_name = nullptr);
+// Whether a host path is a folder (a link to one counts).
+bool is_host_folder(const std::string& path);

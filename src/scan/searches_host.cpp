@@ -1,0 +1,241 @@
+// The DOS directory searches on the host, over the POSIX file system seen through drive
+// letters (drive_table_host.h, host_paths_host.h).
+//
+// A pattern without wildcards is one direct look-up; a pattern with wildcards holds one
+// open directory for the whole search. The long-name search reads it as it goes
+// (getdents64 blocks on the search's one descriptor, one statx per entry relative to it,
+// nothing kept; "." is the open directory itself); the short-name search walks the
+// directory's alias table (short_names_host.h), which needs every name once. DOS reports
+// "." and ".." first in every directory but a root, so the searches give them first and
+// skip the host's own. The slots of open searches are in search_slots_host.h.
+//
+// The volume label is found only by the short-name search with the mask 0x08 alone, as an
+// 8.3 name (volumes_host.h); the long-name search never reports one.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "rt/rt.h"
+#include "scan/dos_errors_host.h"
+#include "scan/dos_services.h"
+#include "scan/entries_host.h"
+#include "scan/lookups_host.h"
+#include "scan/search_slots_host.h"
+#include "scan/short_names_host.h"
+#include "scan/volumes_host.h"
+#include "scan/wildcards_host.h"
+
+namespace {
+
+// "." is the open directory itself; ".." is looked up.
+bool read_dot_entry(int dir_fd, const char* dots, host_entry* entry) {
+    return dots[1] ? read_host_entry(dir_fd, dots, entry) : read_open_folder(dir_fd, entry);
+}
+
+bool next_short(host_search& search, find_record* record) {
+    host_entry entry;
+    while (search.dots_left > 0) {
+        const char* dots = search.dots_left == 2 ? "." : "..";
+        --search.dots_left;
+        if (short_name_matches(search.form, dots) && read_dot_entry(search.dir_fd, dots, &entry) &&
+            short_mask_allows(entry.attr, search.mask)) {
+            fill_find_record(entry, dots, record);
+            return true;
+        }
+    }
+    const alias_table& table = *search.table;
+    while (search.next_index < table.names.size()) {
+        size_t i = search.next_index++;
+        if (!short_name_matches(search.form, table.aliases[i])) continue;
+        if (!read_host_entry(search.dir_fd, table.names[i].c_str(), &entry)) continue;
+        if (!short_mask_allows(entry.attr, search.mask)) continue;
+        fill_find_record(entry, table.aliases[i].c_str(), record);
+        return true;
+    }
+    return false;
+}
+
+// The next name of a long search's directory, or null at its end. The entries are read in
+// blocks straight from the search's own descriptor (the statx calls take names relative
+// to it and do not move its offset).
+const char* next_entry_name(host_search& search) {
+    enum { BLOCK_BYTES = 32768 };
+    for (;;) {
+        if (search.block_at < search.block_end) {
+            const dirent64* found = reinterpret_cast<const dirent64*>(search.block.get() + search.block_at);
+            search.block_at += found->d_reclen;
+            return found->d_name;
+        }
+        if (!search.reading) return nullptr;
+        if (!search.block) search.block = take_entry_block(BLOCK_BYTES);
+        ssize_t got = getdents64(search.dir_fd, search.block.get(), BLOCK_BYTES);
+        if (got <= 0) {
+            search.reading = false;
+            give_back_block(search);
+            return nullptr;
+        }
+        search.block_at = 0;
+        search.block_end = static_cast<size_t>(got);
+    }
+}
+
+bool next_long(host_search& search, lfn_find_data* data) {
+    host_entry entry;
+    while (search.dots_left > 0) {
+        const char* dots = search.dots_left == 2 ? "." : "..";
+        --search.dots_left;
+        if (long_name_matches(search.pattern, dots) && read_dot_entry(search.dir_fd, dots, &entry) &&
+            long_mask_allows(entry.attr, search.required, search.allowed)) {
+            fill_find_data(entry, dots, data);
+            return true;
+        }
+    }
+    while (const char* name = next_entry_name(search)) {
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        if (!search.match_all && !long_name_matches(search.pattern, name)) continue;
+        if (!read_host_entry(search.dir_fd, name, &entry)) continue;
+        if (!long_mask_allows(entry.attr, search.required, search.allowed)) continue;
+        fill_find_data(entry, name, data);
+        return true;
+    }
+    return false;
+}
+
+// Opens the folder of a wildcard search into a slot; NO_SLOT when it cannot be read.
+size_t open_search(search_target& target, bool is_short) {
+    int fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && settle_folder(&target)) {
+        fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd < 0) return NO_SLOT;
+    size_t slot = take_slot(is_short);
+    if (slot == NO_SLOT) {
+        close(fd);
+        errno = EMFILE;
+        return NO_SLOT;
+    }
+    host_search& search = searches[slot];
+    search.dir_fd = fd;
+    search.dots_left = target.at_root ? 0 : 2;
+    return slot;
+}
+
+int start_short_search(const char* path, uint8_t mask, find_record* record) {
+    // A record handed to find first again ends the search it held. Its bytes are not read:
+    // a new record holds whatever its memory held before; the search knows its record.
+    for (host_search& old : searches) {
+        if (old.used && old.is_short && old.owner == record) end_search(old);
+    }
+    if (mask == ATTR_VOLUME) return volume_label_search(path, record);
+    search_target target;
+    if (!locate_search(path, &target)) {
+        errno = ENOENT;
+        return DOS_PATH_NOT_FOUND;
+    }
+    if (!has_wildcards(target.pattern)) {
+        std::string name;
+        host_entry entry;
+        if (!look_up(target, &name, &entry) || !short_mask_allows(entry.attr, mask)) {
+            errno = ENOENT;
+            return DOS_FILE_NOT_FOUND;
+        }
+        mark_record(record, NO_SLOT, 0);
+        fill_find_record(entry, alias_in_folder(target.folder, name).c_str(), record);
+        return 0;
+    }
+    size_t slot = open_search(target, true);
+    if (slot == NO_SLOT) return DOS_PATH_NOT_FOUND;
+    host_search& search = searches[slot];
+    search.table = directory_aliases(search.dir_fd);
+    search.mask = mask;
+    short_pattern_form(target.pattern, search.form);
+    if (!search.table || !next_short(search, record)) {
+        end_search(search);
+        errno = ENOENT;
+        return DOS_NO_MORE_FILES;
+    }
+    mark_record(record, static_cast<uint16_t>(slot), search.serial);
+    search.owner = record;
+    return 0;
+}
+
+uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
+    search_target target;
+    if (!locate_search(path, &target)) {
+        errno = ENOENT;
+        return 0;
+    }
+    if (!has_wildcards(target.pattern)) {
+        std::string name;
+        host_entry entry;
+        if (!look_up(target, &name, &entry) || !long_mask_allows(entry.attr, required, allowed)) {
+            errno = ENOENT;
+            return 0;
+        }
+        size_t slot = take_slot(false);
+        if (slot == NO_SLOT) return 0;
+        fill_find_data(entry, name.c_str(), data);
+        return static_cast<uint16_t>(slot + 1);
+    }
+    size_t slot = open_search(target, false);
+    if (slot == NO_SLOT) return 0;
+    host_search& search = searches[slot];
+    search.pattern = target.pattern;
+    search.match_all = long_pattern_matches_all(target.pattern);
+    search.required = required;
+    search.allowed = allowed;
+    search.reading = true;
+    if (!next_long(search, data)) {
+        end_search(search);
+        errno = ENOENT;
+        return 0;
+    }
+    return static_cast<uint16_t>(slot + 1);
+}
+
+}  // namespace
+
+// A search that finds nothing notes why, for the report of a failed search.
+int short_find_first(const char* path, uint8_t mask, find_record* record) {
+    errno = 0;
+    int result = start_short_search(path, mask, record);
+    if (result != 0) rt_note_error(errno ? errno : ENOENT);
+    return result;
+}
+
+int short_find_next(find_record* record) {
+    host_search* search = record_search(record);
+    if (!search) return DOS_NO_MORE_FILES;
+    uint8_t reserved[FIND_STATE_BYTES];
+    std::memcpy(reserved, record->reserved, sizeof reserved);
+    if (next_short(*search, record)) {
+        std::memcpy(record->reserved, reserved, sizeof reserved);
+        return 0;
+    }
+    end_search(*search);
+    return DOS_NO_MORE_FILES;
+}
+
+uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
+    errno = 0;
+    uint16_t handle = start_long_search(path, required, allowed, data);
+    if (handle == 0) rt_note_error(errno ? errno : ENOENT);
+    return handle;
+}
+
+int lfn_find_next(uint16_t handle, lfn_find_data* data) {
+    if (handle == 0 || handle > searches.size() || !searches[handle - 1].used) return DOS_NO_MORE_FILES;
+    host_search& search = searches[handle - 1];
+    if (search.is_short || !next_long(search, data)) return DOS_NO_MORE_FILES;
+    return 0;
+}
+
+void lfn_find_close(uint16_t handle) {
+    if (handle == 0 || handle > searches.size()) return;
+    host_search& search = searches[handle - 1];
+    if (search.used && !search.is_short) end_search(search);
+}
