@@ -299,3 +299,6 @@ int full_path(const char* path, char* dest) {
 
 // DOS answers the per-drive questions by drive letter.
 void focus_directory(const char*) {}
+
+// DOS does the same work for every caller.
+void plan_searches(uint8_t) {}

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "rt/name_escape_host.h"
@@ -13,7 +14,8 @@
 namespace {
 
 const unsigned wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME;
-bool statx_missing = false;
+// Read-ahead workers read entries too: the one flag they share is atomic.
+std::atomic<bool> statx_missing{false};
 
 bool is_dot_entry(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
@@ -53,11 +55,11 @@ bool read_with_fstatat(int dir_fd, const char* name, const char* label, int flag
 }
 
 bool read_entry(int dir_fd, const char* name, const char* label, int flags, host_entry* entry) {
-    if (statx_missing) return read_with_fstatat(dir_fd, name, label, flags, entry);
+    if (statx_missing.load(std::memory_order_relaxed)) return read_with_fstatat(dir_fd, name, label, flags, entry);
     struct statx sx;
     if (statx(dir_fd, name, flags | AT_STATX_DONT_SYNC, wanted, &sx) != 0) {
         if (errno != ENOSYS) return false;
-        statx_missing = true;
+        statx_missing.store(true, std::memory_order_relaxed);
         return read_with_fstatat(dir_fd, name, label, flags, entry);
     }
     entry->attr = attributes_of(sx.stx_mode, label);
@@ -78,6 +80,14 @@ bool read_host_entry(int dir_fd, const char* name, host_entry* entry) {
 
 bool read_open_folder(int dir_fd, host_entry* entry) {
     return read_entry(dir_fd, "", ".", AT_EMPTY_PATH, entry);
+}
+
+void listed_folder_entry(const char* name, host_entry* entry) {
+    entry->attr = attributes_of(S_IFDIR | S_IWUSR, name);
+    entry->size = 0;
+    entry->modified = entry->accessed = entry->created = 0;
+    entry->is_link = false;
+    entry->is_folder = true;
 }
 
 bool short_mask_allows(uint8_t attr, uint8_t mask) {

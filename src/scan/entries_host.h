@@ -31,6 +31,11 @@ bool read_host_entry(int dir_fd, const char* name, host_entry* entry);
 // The entry "." of the open directory dir_fd: the directory itself, without a look-up.
 bool read_open_folder(int dir_fd, host_entry* entry);
 
+// A directory known from its folder's listing alone (its d_type), without a look-up: its
+// directory bit and name are what read_host_entry would give (a name with a backslash makes
+// it a system entry); its dates and read-only bit are not known.
+void listed_folder_entry(const char* name, host_entry* entry);
+
 // The short-name search's mask: hidden, system and directory entries only where the mask
 // has their bit (read-only and archive entries are always found).
 bool short_mask_allows(uint8_t attr, uint8_t mask);
