@@ -124,3 +124,12 @@ void fill_find_data(const host_entry& entry, const char* raw_name, lfn_find_data
     data->size_low = static_cast<uint32_t>(size);
     escape_name(raw_name, data->name, sizeof data->name);
 }
+
+void fill_walk_data(const host_entry& entry, const char* raw_name, lfn_find_data* data) {
+    data->attributes = entry.attr;
+    uint64_t size = entry.size;
+    data->size_high = static_cast<uint32_t>(size >> 32);
+    data->size_low = static_cast<uint32_t>(size);
+    if (entry.attr & ATTR_DIRECTORY) escape_name(raw_name, data->name, sizeof data->name);
+    else data->name[0] = 0;
+}

@@ -50,3 +50,6 @@ bool long_mask_allows(uint8_t attr, uint8_t required, uint8_t allowed);
 void fill_find_record(const host_entry& entry, const char* short_name, find_record* record);
 // The name is raw; the record gets it escaped.
 void fill_find_data(const host_entry& entry, const char* raw_name, lfn_find_data* data);
+// What the tree walk's plan reads of an entry (PLAN_TREE_WALK): attributes, size and, for a
+// directory, its name; no dates are made and a file's name is left empty.
+void fill_walk_data(const host_entry& entry, const char* raw_name, lfn_find_data* data);

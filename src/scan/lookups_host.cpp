@@ -77,6 +77,14 @@ bool locate_search(const char* path, search_target* target) {
     return !target->pattern.empty();
 }
 
+int open_target_folder(search_target& target) {
+    int fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && settle_folder(&target)) {
+        fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return fd;
+}
+
 std::string joined(const std::string& folder, const std::string& name) {
     std::string path;
     path.reserve(folder.size() + name.size() + 1);
