@@ -172,3 +172,10 @@ add_test(NAME dos_video
          COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dos/video_tests.py ${ZAVL_DOS_EXE}
                  ${ZAVL_SCRDUMP_EXE} ${ZAVL_VIDPROBE_EXE} ${ZAVL_KEYS_EXE})
 set_tests_properties(dos_video PROPERTIES TIMEOUT 120)
+
+# The DOS 7.10 tests with long names: ZAVL.EXE under DOSBox-X (the npm package emulators,
+# installed by `npm ci --prefix tests/dos`), compared with the host build.
+add_test(NAME dos_dosbox_x
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dos/dosbox_x_tests.py ${ZAVL_DOS_EXE}
+                 ${CMAKE_BINARY_DIR}/zavl ${ZAVL_SCRDUMP_EXE})
+set_tests_properties(dos_dosbox_x PROPERTIES TIMEOUT 300)

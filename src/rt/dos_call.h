@@ -78,10 +78,9 @@ extern "C" uint16_t psp_segment;    // the program segment prefix, set by the st
 
 // The segment of the program's data (DS = ES = SS).
 uint16_t data_segment(void);
-// The DS offset of a pointer into the program's data, as DOS calls take it.
-inline uint16_t near_offset(const void* p) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
-}
+// The DS offset of a pointer into the program's data, as DOS calls take it. Out of line,
+// so that the bindings' tests can hand a scripted DOS the host's addresses behind it.
+uint16_t near_offset(const void* p);
 // Registers cleared, DS and ES the program's data, AX the function.
 dos_regs dos_regs_for(uint16_t ax);
 // INT 21h with regs; true when the carry flag came back clear.

@@ -60,9 +60,16 @@ uint32_t get32(const uint8_t* p) {
     return static_cast<uint32_t>(get16(p)) | static_cast<uint32_t>(get16(p + 2)) << 16;
 }
 
-void set_dta(void* area) {
+// The disk transfer area of every search. DOS keeps its address beyond the call that
+// sets it and writes it whenever it searches, also on searches that do not name it:
+// DOSBox-X's long-name searches pass each result through it as well. So it is the
+// binding's own for the whole run, never a buffer in a stack frame that may be gone, or
+// hold other calls' data, by the time DOS writes it.
+uint8_t search_dta[DTA_BYTES];
+
+void use_search_dta() {
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_SET_DTA << 8));
-    regs.dx = near_offset(area);
+    regs.dx = near_offset(search_dta);
     dos_call(regs);
 }
 
@@ -110,28 +117,29 @@ uint16_t dos_version(void) {
 }
 
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
-    uint8_t dta[DTA_BYTES];
-    set_dta(dta);
+    use_search_dta();
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_FIND_FIRST << 8));
     regs.cx = mask;
     regs.dx = near_offset(path);
     if (!dos_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
-    record_from_dta(dta, record);
+    record_from_dta(search_dta, record);
     return 0;
 }
 
+// The search goes on from the state in its record: other searches may have used the
+// transfer area since.
 int short_find_next(find_record* record) {
-    uint8_t dta[DTA_BYTES];
-    rt_memcpy(dta + DTA_STATE, record->reserved, FIND_STATE_BYTES);
-    set_dta(dta);
+    rt_memcpy(search_dta + DTA_STATE, record->reserved, FIND_STATE_BYTES);
+    use_search_dta();
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_FIND_NEXT << 8));
     if (!dos_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
-    record_from_dta(dta, record);
+    record_from_dta(search_dta, record);
     return 0;
 }
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     uint8_t lfn_raw[LFN_BYTES];
+    use_search_dta();   // before the first short search, DOS's would be the command tail
     dos_regs regs = dos_regs_for(DOS_LFN_FIND_FIRST);
     regs.cx = static_cast<uint16_t>(required << 8 | allowed);
     regs.si = LFN_DOS_STAMPS;

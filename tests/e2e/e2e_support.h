@@ -3,6 +3,7 @@
 #pragma once
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -40,6 +41,7 @@ struct run_options {
     std::string input;                           // standard input (empty: /dev/null)
     std::string program = ZAVL_BINARY;           // the program to run
     std::string argv0;                           // argv[0]; empty: the program path
+    rlim_t stack_limit = 0;                      // bytes of stack the program gets; 0: as is
     int user = -1;                               // a user id to run as (from root); -1: unchanged
 };
 
@@ -112,6 +114,23 @@ inline void make_dir(const std::string& path, time_t mtime = 0) {
     if (mtime) set_times(path, mtime);
 }
 
+// A chain of levels folders named d below folder, each inside the one before, and a
+// 1-byte file f in the last: made a step at a time, since the whole path may be longer
+// than the library's path functions take.
+inline void make_chain(const std::string& folder, unsigned levels) {
+    int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    for (unsigned i = 0; i < levels && at >= 0; ++i) {
+        int inner = mkdirat(at, "d", 0755) == 0 ? openat(at, "d", O_RDONLY | O_DIRECTORY) : -1;
+        close(at);
+        at = inner;
+    }
+    int file = at >= 0 ? openat(at, "f", O_WRONLY | O_CREAT, 0644) : -1;
+    bool written = file >= 0 && write(file, "x", 1) == 1;
+    if (file >= 0) close(file);
+    if (at >= 0) close(at);
+    if (!written) throw std::runtime_error("cannot make the chain below " + folder);
+}
+
 // The ZAVL_DRIVES entry of a mapped drive with fixed figures.
 inline std::string mapped_drive(char letter, const std::string& folder, const std::string& label,
                                 unsigned long cluster, unsigned long long total,
@@ -180,6 +199,10 @@ inline run_result run(const run_options& options) {
         dup2(err_fd, 2);
         setsid();   // no controlling terminal: /dev/tty is not reachable either
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        if (options.stack_limit) {
+            rlimit limit{options.stack_limit, options.stack_limit};
+            if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(125);
+        }
         // Another user: the program is opened while still root, so it starts from wherever
         // the build lies (a checkout under /root included), and the working directory may be
         // one the user cannot reach.

@@ -289,6 +289,24 @@ TEST_F(Terminal, CursorHidesWhileOutsideTheScreen) {
     expect_restored(s);
 }
 
+// Fault: a tree about 2,000 levels deep ended with SIGSEGV under a small stack and left the
+// terminal with auto-wrap off and colours set. Drawn in colour under a 128 KiB stack, it
+// ends normally with the footer on the screen and the terminal as it was.
+TEST_F(Terminal, DeepTreeUnderASmallStackEndsNormally) {
+    std::string drive = home / "drive";
+    e2e::make_dir(drive);
+    e2e::make_chain(drive, 2000);
+    std::map<std::string, std::string> env = environment();
+    env["ZAVL_DRIVES"] = e2e::mapped_drive('T', drive, "DEEP", 4096, 1073741824ull, 536870912ull);
+    std::string line = term::command({ZAVL_BINARY, "-pd", "T:\\"}, env);
+    term::session s(80, 25, "ulimit -s 128; cd " + home.path() + "; " + term::command_then_report(line));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code, 60000)) << s.capture_text();
+    EXPECT_EQ(0, code);
+    EXPECT_GE(s.capture().find_row("Total disk space = 1,073,741,824 bytes"), 0) << s.capture_text();
+    expect_restored(s);
+}
+
 TEST_F(Terminal, NoWrapAtTheRightEdge) {
     term::session s(80, 25, driver({"-p", "@07:" + repeat("x", 100), "/", "@07:next", "/"}));
     int code = -1;

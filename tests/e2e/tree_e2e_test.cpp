@@ -235,4 +235,55 @@ TEST_F(TreeEndToEnd, PatternMatchingNothingIsReportedAndShowsTheTopNode) {
     EXPECT_EQ(want, table(r.out));
 }
 
+// A number with a comma between groups of three digits, as the table writes sizes.
+std::string grouped(unsigned long long n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ",";
+        out += digits[i];
+    }
+    return out;
+}
+
+// Fault: the scan and the drawing recursed once per level, and a tree about 2,000 levels
+// deep (which the path capacity allows) ended with SIGSEGV under a small stack. Under a
+// 128 KiB stack the whole table is drawn, line for line.
+TEST_F(TreeEndToEnd, TwoThousandLevelsNeedNoMoreStackThanOne) {
+    const unsigned depth = 2000;   // T:\ with 2,000 times d\ and *.* fits the 4,096 bytes
+    e2e::make_chain(drive, depth);
+    e2e::run_options o;
+    o.args = {"-kpd", "T:\\"};
+    o.cwd = dir / "cwd";
+    o.env = {{"XDG_CONFIG_HOME", dir / "config"}, {"HOME", dir.path()},
+             {"ZAVL_DRIVES", e2e::mapped_drive('T', drive, "FIXTURE", CLUSTER, TOTAL, FREE)}};
+    o.stack_limit = 128 * 1024;
+    e2e::run_result r = e2e::run(o);
+    ASSERT_EQ(0, r.exit_code) << r.err;
+    EXPECT_EQ("", r.err);
+    // Every folder is the last of its level, and from level 49 on the prefix keeps its
+    // 49 places: blanks, then the folder's own branch. The folder at level L holds
+    // 2,000 - L empty folders and the two clusters of the file.
+    std::vector<std::string> want = heading(box, "FIXTURE");
+    want.push_back(all_line(box, "<root>", "0", "4,096", "1", grouped(CLUSTER * (depth + 2))));
+    for (unsigned level = 1; level < depth; ++level) {
+        size_t glyphs = level < 49 ? level : 49;
+        std::string prefix = rep(" ", glyphs - 1) + LAST;
+        std::string sizes = right("0", 11) + box.v + right("4,096", 11) + " " + right("1", 14) + box.v +
+                            right(grouped(CLUSTER * (depth + 2 - level)), 14);
+        if (glyphs + 1 <= 26) {
+            want.push_back(left(prefix + "d", 26) + sizes);
+            continue;
+        }
+        want.push_back(glyphs + 1 <= 38 ? left(prefix + "d", 38) + box.v + rep(" ", 25) + box.v
+                                        : left(prefix + "d", 64) + box.v);
+        want.push_back(left(prefix, 26) + sizes);
+    }
+    const std::string last = rep(" ", 48) + LAST;
+    want.push_back(left(last + "d", 64) + box.v);
+    want.push_back(left(last, 27) + "          " + box.v + "            " + right("1", 14) + box.v +
+                   right("8,192", 14));
+    for (const std::string& line : footer(box)) want.push_back(line);
+    EXPECT_EQ(want, table(r.out));
+}
+
 }  // namespace
