@@ -17,9 +17,6 @@ using e2e::temp_dir;
 const std::string H = "\u2550", V = "\u2502", DT = "\u2564", UT = "\u2567", X = "\u256A";
 const std::string MORE = "\u251C", LAST = "\u2514", DOWN = "\u2502";   // ├ └ │
 
-const char SETPRIV[] = "/usr/bin/setpriv";   // runs a program as another user
-constexpr int NOBODY = 65534;                  // the unprivileged user id
-
 constexpr unsigned long CLUSTER = 4096;
 constexpr unsigned long long TOTAL = 1073741824ull, FREE = 536870912ull;
 
@@ -74,16 +71,11 @@ protected:
         e2e::make_dir(dir / "cwd");
         e2e::make_dir(dir / "config");
     }
-    // Runs the program; as_user (a user id) runs it through setpriv as that user.
+    // Runs the program; as_user (a user id, from root) runs it as that user.
     e2e::run_result run(const std::vector<std::string>& args, int as_user = -1) {
         e2e::run_options o;
         o.args = args;
-        if (as_user >= 0) {
-            std::string id = std::to_string(as_user);
-            o.program = SETPRIV;
-            o.args = {"--reuid=" + id, "--regid=" + id, "--clear-groups", ZAVL_BINARY};
-            o.args.insert(o.args.end(), args.begin(), args.end());
-        }
+        o.user = as_user;
         o.cwd = dir / "cwd";
         o.env["XDG_CONFIG_HOME"] = dir / "config";
         o.env["HOME"] = dir.path();
@@ -169,16 +161,10 @@ TEST_F(TreeEndToEnd, LinksAreCountedAsFilesAndNeverFollowed) {
 
 TEST_F(TreeEndToEnd, UnreadableFolderIsReportedAndCountedAsEmpty) {
     // Permissions do not stop the superuser: as root the program runs as "nobody", in
-    // folders that user may enter, when setpriv is there to switch.
-    int user = -1;
-    if (geteuid() == 0) {
-        if (access(SETPRIV, X_OK) != 0) GTEST_SKIP() << "running as root without " << SETPRIV;
-        user = NOBODY;
-        for (const std::string& folder : {dir.path(), dir / "config"}) {
-            ASSERT_EQ(0, chmod(folder.c_str(), 0777));
-        }
-        e2e::run_result probe = run({"-?"}, user);
-        if (probe.exit_code != 0) GTEST_SKIP() << "the program cannot run as nobody here";
+    // folders that user may enter.
+    int user = e2e::unprivileged_user();
+    for (const std::string& folder : {dir.path(), dir / "config"}) {
+        ASSERT_EQ(0, chmod(folder.c_str(), 0777));
     }
     e2e::make_file(path("locked/hidden.bin"), 9999);
     e2e::make_file(path("open/seen.bin"), 10);
