@@ -109,3 +109,9 @@ enum search_plan : uint8_t {
                           // order reported (so the services may read those folders ahead)
 };
 void plan_searches(uint8_t plan);
+
+// Whether the tree may read the folder of a search path (the text before its last
+// backslash): 0 for a folder whose entries are no files, which the tree shows with nothing
+// below it. The host says 0 for a mount point of a kernel pseudo file system (proc, sysfs,
+// devtmpfs ..., see pseudo_mounts_host.h); DOS has none and says 1.
+uint8_t folder_holds_files(const char* path);

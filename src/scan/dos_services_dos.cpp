@@ -302,3 +302,5 @@ void focus_directory(const char*) {}
 
 // DOS does the same work for every caller.
 void plan_searches(uint8_t) {}
+
+uint8_t folder_holds_files(const char*) { return 1; }
