@@ -14,6 +14,7 @@
 namespace {
 
 const unsigned wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME;
+const unsigned sized = STATX_TYPE | STATX_MODE | STATX_SIZE;
 // Read-ahead workers read entries too: the one flag they share is atomic.
 std::atomic<bool> statx_missing{false};
 
@@ -54,10 +55,10 @@ bool read_with_fstatat(int dir_fd, const char* name, const char* label, int flag
     return true;
 }
 
-bool read_entry(int dir_fd, const char* name, const char* label, int flags, host_entry* entry) {
+bool read_entry(int dir_fd, const char* name, const char* label, int flags, unsigned mask, host_entry* entry) {
     if (statx_missing.load(std::memory_order_relaxed)) return read_with_fstatat(dir_fd, name, label, flags, entry);
     struct statx sx;
-    if (statx(dir_fd, name, flags | AT_STATX_DONT_SYNC, wanted, &sx) != 0) {
+    if (statx(dir_fd, name, flags | AT_STATX_DONT_SYNC, mask, &sx) != 0) {
         if (errno != ENOSYS) return false;
         statx_missing.store(true, std::memory_order_relaxed);
         return read_with_fstatat(dir_fd, name, label, flags, entry);
@@ -75,15 +76,19 @@ bool read_entry(int dir_fd, const char* name, const char* label, int flags, host
 }  // namespace
 
 bool read_host_entry(int dir_fd, const char* name, host_entry* entry) {
-    return read_entry(dir_fd, name, base_name(name), AT_SYMLINK_NOFOLLOW, entry);
+    return read_entry(dir_fd, name, base_name(name), AT_SYMLINK_NOFOLLOW, wanted, entry);
+}
+
+bool read_sized_entry(int dir_fd, const char* name, host_entry* entry) {
+    return read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, sized, entry);
 }
 
 bool read_followed_entry(const char* path, host_entry* entry) {
-    return read_entry(AT_FDCWD, path, base_name(path), 0, entry);
+    return read_entry(AT_FDCWD, path, base_name(path), 0, wanted, entry);
 }
 
 bool read_open_folder(int dir_fd, host_entry* entry) {
-    return read_entry(dir_fd, "", ".", AT_EMPTY_PATH, entry);
+    return read_entry(dir_fd, "", ".", AT_EMPTY_PATH, wanted, entry);
 }
 
 void listed_folder_entry(const char* name, host_entry* entry) {

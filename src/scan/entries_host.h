@@ -32,6 +32,9 @@ bool read_host_entry(int dir_fd, const char* name, host_entry* entry);
 // The entry a path names with its links followed, under the name of its last part; false
 // when the path leads nowhere (a dangling link, a loop).
 bool read_followed_entry(const char* path, host_entry* entry);
+// The same for a name of the directory dir_fd, with only what a tree walk reads asked for:
+// kind, attributes and size (its dates are left as they come).
+bool read_sized_entry(int dir_fd, const char* name, host_entry* entry);
 // The entry "." of the open directory dir_fd: the directory itself, without a look-up.
 bool read_open_folder(int dir_fd, host_entry* entry);
 

@@ -37,11 +37,10 @@ bool is_dot_name(const char* name) {
 }
 
 bool read_listed_entry(int dir_fd, const listed_name& listed, bool walk, host_entry* entry) {
-    if (walk && listed.type == DT_DIR) {
-        listed_folder_entry(listed.name, entry);
-        return true;
-    }
-    return read_host_entry(dir_fd, listed.name, entry);
+    if (!walk) return read_host_entry(dir_fd, listed.name, entry);
+    if (listed.type != DT_DIR) return read_sized_entry(dir_fd, listed.name, entry);
+    listed_folder_entry(listed.name, entry);
+    return true;
 }
 
 bool next_listed_name(host_search& search, listed_name* listed) {

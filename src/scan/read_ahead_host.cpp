@@ -64,20 +64,30 @@ unsigned usable_cores() {
     return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
+bool next_task(ahead_task* task) { return next_batch_task(task) || next_walk_task(task); }
+
+// Runs a task taken with the lock held; returns with it held again.
+void run_task(std::unique_lock<std::mutex>& hold, ahead_task& task) {
+    pool& p = the_pool();
+    hold.unlock();
+    task.run();
+    hold = hold_ahead_lock();
+    task.finish();
+    p.finished.fetch_add(1, std::memory_order_release);
+    if (p.waiting) p.progress.notify_all();
+}
+
 void work_loop() {
     pool& p = the_pool();
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
     ahead_task done;   // let go of outside the lock (it may hold the last descriptor of a folder)
     for (;;) {
         ahead_task task;
-        if (next_batch_task(&task) || next_walk_task(&task)) {
+        if (next_task(&task)) {
             hold.unlock();
             done = ahead_task();
-            task.run();
             hold = hold_ahead_lock();
-            task.finish();
-            p.finished.fetch_add(1, std::memory_order_release);
-            if (p.waiting) p.progress.notify_all();
+            run_task(hold, task);
             done = std::move(task);
             continue;
         }
@@ -115,6 +125,11 @@ std::unique_lock<std::mutex> hold_ahead_lock() {
 
 void wait_for_workers(std::unique_lock<std::mutex>& hold) {
     pool& p = the_pool();
+    ahead_task task;
+    if (next_task(&task)) {
+        run_task(hold, task);
+        return;
+    }
     uint32_t seen = p.finished.load(std::memory_order_acquire);
     hold.unlock();
     bool moved = spin_until_moved(p.finished, seen);
@@ -140,8 +155,9 @@ unsigned workers_for(const char* setting, unsigned cores) {
         unsigned long count = strtoul(setting, &end, 10);
         if (end && *end == 0) return count > WORKER_LIMIT ? unsigned{WORKER_LIMIT} : static_cast<unsigned>(count);
     }
+    // The program's own thread helps while it waits: one core for each thread.
     if (cores <= 1) return 0;
-    return cores > WORKER_CAP ? unsigned{WORKER_CAP} : cores;
+    return cores - 1 > WORKER_CAP ? unsigned{WORKER_CAP} : cores - 1;
 }
 
 unsigned read_ahead_workers() {

@@ -10,8 +10,9 @@
 // A worker or search that finds nothing to do looks again for a while before it sleeps (a
 // sleeping thread is slow to wake, on a virtual machine most of all).
 //
-// Workers: as many as the cores the process may run on, at most WORKER_CAP; none on one
-// core, where everything stays on the program's thread. The environment variable named
+// Workers: one fewer than the cores the process may run on (the program's thread takes a
+// task itself while it waits for one), at most WORKER_CAP; none on one core, where
+// everything stays on the program's thread. The environment variable named
 // after the program with "_READ_AHEAD" appended (ZAVL_READ_AHEAD) sets it: "off" or 0 for
 // none, a number for that many (at most WORKER_LIMIT).
 #pragma once
@@ -31,7 +32,7 @@ struct ahead_task {
 // Takes the lock (after a few tries that give way to its holder).
 std::unique_lock<std::mutex> hold_ahead_lock();
 // Waits (the lock held, and held again on return) until a worker has finished a task, or
-// for a while; the caller looks at what it waits for again.
+// for a while, or does a task itself; the caller looks at what it waits for again.
 void wait_for_workers(std::unique_lock<std::mutex>& hold);
 // The number of workers; the first call starts them. Called by the program's own thread,
 // without the lock.

@@ -101,6 +101,8 @@ void read_ahead(folder_descriptor& parent, const std::string& name, folder_resul
     }
     result->folder = std::make_shared<folder_descriptor>(fd, st.st_dev);
     std::unique_ptr<ahead_reading> reading(new ahead_reading);
+    reading->device = st.st_dev;
+    reading->inode = st.st_ino;
     reading->changed = st.st_ctim;
     reading->checkable = old_enough(st.st_ctim);
     if (read_entries(fd, reading.get(), &result->folders)) result->reading = std::move(reading);
@@ -112,8 +114,10 @@ void finish_reading(walk_node* node, folder_result* result) {
     --walk.ahead_count;
     if (result->reading) {
         node->state = walk_state::ready;
-        node->folder = std::move(result->folder);
         node->reading = std::move(result->reading);
+        // The descriptor stays for its subfolders and for the rest of a partial reading; a
+        // folder that needs it for neither is checked through its parent (walk_host.cpp).
+        if (!result->folders.empty() || !node->reading->complete) node->folder = std::move(result->folder);
         ++walk.ahead_count;
         walk.ahead_bytes += node->reading->bytes();
         add_children(node, result->folders);

@@ -62,38 +62,23 @@ void shed_descriptors(walk_node* from) {
     }
 }
 
-bool still_current(const ahead_reading& reading, int fd) {
+// Whether the folder is the one read and unchanged since: through its own descriptor when
+// the walk kept one, else by its name in its parent, else by its path.
+bool still_current(const ahead_reading& reading, const folder_descriptor* folder,
+                   const folder_descriptor* parent, const walk_node* node, const std::string& path) {
+    if (!reading.checkable) return false;
     struct stat st;
-    return reading.checkable && fstat(fd, &st) == 0 && st.st_ctim.tv_sec == reading.changed.tv_sec &&
+    int found = folder   ? fstat(folder->fd, &st)
+                : parent ? fstatat(parent->fd, node->name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                         : lstat(path.c_str(), &st);
+    return found == 0 && static_cast<uint64_t>(st.st_dev) == reading.device &&
+           static_cast<uint64_t>(st.st_ino) == reading.inode && st.st_ctim.tv_sec == reading.changed.tv_sec &&
            st.st_ctim.tv_nsec == reading.changed.tv_nsec;
 }
 
 void use_folder(host_search& search, const std::shared_ptr<folder_descriptor>& folder) {
     search.dir_fd = folder->fd;
     search.walk_folder = folder;
-}
-
-// A worker's reading: taken when still current, else the folder is read again.
-bool take_reading(lock_hold& hold, walk_node* node, host_search& search) {
-    walk_tree& walk = the_walk();
-    std::unique_ptr<ahead_reading> reading = std::move(node->reading);
-    walk.ahead_bytes -= reading->bytes();
-    --walk.ahead_count;
-    node->state = walk_state::taken;
-    std::shared_ptr<folder_descriptor> folder = node->folder;
-    wake_workers();
-    hold.unlock();
-    if (!still_current(*reading, folder->fd)) {
-        reading.reset();
-        hold.lock();
-        drop_children(node);
-        hold.unlock();
-        if (lseek(folder->fd, 0, SEEK_SET) != 0) return false;
-    }
-    use_folder(search, folder);
-    search.reading = !reading || !reading->complete;
-    search.ahead = std::move(reading);
-    return true;
 }
 
 // The search opens the folder itself: relative to its parent's descriptor where the walk
@@ -122,6 +107,30 @@ bool open_itself(lock_hold& hold, walk_node* node, search_target& target, host_s
     return true;
 }
 
+// A worker's reading: taken when still current, else the folder is read again.
+bool take_reading(lock_hold& hold, walk_node* node, search_target& target, host_search& search) {
+    walk_tree& walk = the_walk();
+    std::unique_ptr<ahead_reading> reading = std::move(node->reading);
+    walk.ahead_bytes -= reading->bytes();
+    --walk.ahead_count;
+    node->state = walk_state::taken;
+    std::shared_ptr<folder_descriptor> folder = node->folder;
+    std::shared_ptr<folder_descriptor> parent = node->parent ? node->parent->folder : nullptr;
+    wake_workers();
+    hold.unlock();
+    if (!still_current(*reading, folder.get(), parent.get(), node, target.folder)) {
+        hold.lock();
+        drop_children(node);
+        if (!folder || lseek(folder->fd, 0, SEEK_SET) != 0) return open_itself(hold, node, target, search);
+        hold.unlock();
+        reading.reset();
+    }
+    if (folder) use_folder(search, folder);
+    search.reading = !reading || !reading->complete;
+    search.ahead = std::move(reading);
+    return true;
+}
+
 bool enter_folder(search_target& target, host_search& search) {
     walk_tree& walk = the_walk();
     lock_hold hold = hold_ahead_lock();
@@ -141,7 +150,7 @@ bool enter_folder(search_target& target, host_search& search) {
     search.walk = true;
     search.step_node = held_node(walk, node);
     while (node->state == walk_state::reading) wait_for_workers(hold);
-    if (node->state == walk_state::ready) return take_reading(hold, node, search);
+    if (node->state == walk_state::ready) return take_reading(hold, node, target, search);
     return open_itself(hold, node, target, search);
 }
 

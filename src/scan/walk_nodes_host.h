@@ -49,7 +49,9 @@ struct ahead_reading {
     std::vector<uint32_t>   name_at;    // offset of each entry's raw name in names
     std::string             names;      // NUL-terminated names; files: the empty one at 0
     bool                    complete = false;
-    struct timespec         changed = {};     // the folder's change time before it was read
+    uint64_t                device = 0;        // the folder read: st_dev and st_ino
+    uint64_t                inode = 0;
+    struct timespec         changed = {};      // its change time before it was read
     bool                    checkable = false; // that time is old enough to show any later change
     size_t bytes() const;
 };
@@ -72,7 +74,8 @@ struct walk_node {
     bool        children_known = false;
     size_t      waiting_children = 0;
     std::vector<std::shared_ptr<walk_node>> children;   // its folders as listed; null when let go
-    std::shared_ptr<folder_descriptor>      folder;      // open while needed
+    std::shared_ptr<folder_descriptor>      folder;      // open while needed (a ready folder
+                                                         // without subfolders needs none)
     std::unique_ptr<ahead_reading>          reading;     // ready nodes
     bool        listed = false;        // in the waiting list (waiting, or reading in its place)
     walk_node*  list_prev = nullptr;
