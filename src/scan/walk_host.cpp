@@ -15,6 +15,8 @@ namespace {
 
 typedef std::unique_lock<std::mutex> lock_hold;
 
+walk_counts counts;
+
 // Whether node (whose parent is the current node or one above it) is the folder at path.
 bool names_folder(const walk_tree& walk, const walk_node* node, const std::string& path) {
     size_t base = node->parent->path_length;
@@ -87,6 +89,7 @@ bool open_itself(lock_hold& hold, walk_node* node, search_target& target, host_s
     std::shared_ptr<folder_descriptor> parent;
     claim_node(node);
     node->state = walk_state::taken;
+    ++counts.opened;
     unlist(node);
     if (node->parent) {
         parent = node->parent->folder;
@@ -120,10 +123,15 @@ bool take_reading(lock_hold& hold, walk_node* node, search_target& target, host_
     hold.unlock();
     if (!still_current(*reading, folder.get(), parent.get(), node, target.folder)) {
         hold.lock();
+        ++counts.refused;
         drop_children(node);
         if (!folder || lseek(folder->fd, 0, SEEK_SET) != 0) return open_itself(hold, node, target, search);
         hold.unlock();
         reading.reset();
+    } else {
+        hold.lock();
+        ++counts.taken;
+        hold.unlock();
     }
     if (folder) use_folder(search, folder);
     search.reading = !reading || !reading->complete;
@@ -204,4 +212,9 @@ int walk_descriptor_budget() {
         return quarter > 256 ? 256 : quarter < 8 ? 8 : static_cast<int>(quarter);
     }();
     return budget;
+}
+
+walk_counts walk_counts_so_far() {
+    lock_hold hold = hold_ahead_lock();
+    return counts;
 }

@@ -33,3 +33,11 @@ void leave_walk_search(host_search& search);
 
 // Descriptors the walk may hold open: a quarter of the process's limit, at most 256.
 int walk_descriptor_budget();
+
+// What the walk's searches have done so far, for tests and measurements.
+struct walk_counts {
+    unsigned long taken = 0;     // readings of the workers taken
+    unsigned long refused = 0;   // readings no longer current, read again
+    unsigned long opened = 0;    // folders the search opened itself
+};
+walk_counts walk_counts_so_far();
