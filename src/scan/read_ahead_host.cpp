@@ -1,12 +1,12 @@
 #include "scan/read_ahead_host.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <atomic>
-#include <thread>
 
 #include "app/args.h"
 #include "app/startup.h"
@@ -32,6 +32,7 @@ struct pool {
     unsigned                workers = 0;
     unsigned                sleeping = 0;   // workers asleep on work
     unsigned                waiting = 0;    // searches asleep on progress
+    unsigned                running = 0;    // tasks begun and not yet let go of
 };
 
 pool& the_pool() {
@@ -66,34 +67,34 @@ unsigned usable_cores() {
 
 bool next_task(ahead_task* task) { return next_batch_task(task) || next_walk_task(task); }
 
-// Runs a task taken with the lock held; returns with it held again.
+// Runs a task taken with the lock held; returns with it held again and the task empty: what
+// it held (it may be the last holder of a folder's descriptor) goes without the lock.
 void run_task(std::unique_lock<std::mutex>& hold, ahead_task& task) {
     pool& p = the_pool();
+    ++p.running;
     hold.unlock();
     task.run();
     hold = hold_ahead_lock();
     task.finish();
     p.finished.fetch_add(1, std::memory_order_release);
     if (p.waiting) p.progress.notify_all();
+    hold.unlock();
+    task = ahead_task();
+    hold = hold_ahead_lock();
+    if (--p.running == 0 && p.waiting) p.progress.notify_all();
 }
 
 void work_loop() {
     pool& p = the_pool();
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
-    ahead_task done;   // let go of outside the lock (it may hold the last descriptor of a folder)
     for (;;) {
         ahead_task task;
         if (next_task(&task)) {
-            hold.unlock();
-            done = ahead_task();
-            hold = hold_ahead_lock();
             run_task(hold, task);
-            done = std::move(task);
             continue;
         }
         uint32_t seen = p.offered.load(std::memory_order_acquire);
         hold.unlock();
-        done = ahead_task();
         bool moved = spin_until_moved(p.offered, seen);
         hold = hold_ahead_lock();
         if (moved || p.offered.load(std::memory_order_relaxed) != seen) continue;
@@ -103,13 +104,31 @@ void work_loop() {
     }
 }
 
-// Signals go to the program's own thread, whose handlers put the terminal back.
-void start_workers(unsigned count) {
+void* worker_main(void*) {
+    work_loop();
+    return nullptr;
+}
+
+// Signals go to the program's own thread, whose handlers put the terminal back. A worker's
+// work needs little stack (its blocks are on the heap); a thread that cannot be made (no
+// memory, a process limit) is one worker fewer. Returns the workers made.
+unsigned start_workers(unsigned count) {
+    enum { WORKER_STACK_BYTES = 256 * 1024 };
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
-    for (unsigned i = 0; i < count; ++i) std::thread(work_loop).detach();
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, WORKER_STACK_BYTES);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    unsigned made = 0;
+    for (; made < count; ++made) {
+        pthread_t thread;
+        if (pthread_create(&thread, &attr, worker_main, nullptr) != 0) break;
+    }
+    pthread_attr_destroy(&attr);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return made;
 }
 
 }  // namespace
@@ -140,6 +159,15 @@ void wait_for_workers(std::unique_lock<std::mutex>& hold) {
     --p.waiting;
 }
 
+void wait_for_idle_workers(std::unique_lock<std::mutex>& hold) {
+    pool& p = the_pool();
+    while (p.running > 0) {
+        ++p.waiting;
+        p.progress.wait(hold);
+        --p.waiting;
+    }
+}
+
 std::string read_ahead_variable_name(const char* program_path) {
     char name[PATH_CAP];
     env_name_from_path(program_path && *program_path ? program_path : "zavl", name, sizeof name);
@@ -165,8 +193,7 @@ unsigned read_ahead_workers() {
     if (!p.started) {
         p.started = true;
         std::string variable = read_ahead_variable_name(startup_program_path());
-        p.workers = workers_for(getenv(variable.c_str()), usable_cores());
-        start_workers(p.workers);
+        p.workers = start_workers(workers_for(getenv(variable.c_str()), usable_cores()));
     }
     return p.workers;
 }

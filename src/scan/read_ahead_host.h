@@ -34,6 +34,8 @@ std::unique_lock<std::mutex> hold_ahead_lock();
 // Waits (the lock held, and held again on return) until a worker has finished a task, or
 // for a while, or does a task itself; the caller looks at what it waits for again.
 void wait_for_workers(std::unique_lock<std::mutex>& hold);
+// Waits (the lock held) until no task is running or holds anything.
+void wait_for_idle_workers(std::unique_lock<std::mutex>& hold);
 // The number of workers; the first call starts them. Called by the program's own thread,
 // without the lock.
 unsigned read_ahead_workers();

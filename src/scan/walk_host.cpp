@@ -164,12 +164,15 @@ bool enter_folder(search_target& target, host_search& search) {
 
 }  // namespace
 
+// A walk ends with nothing of it left: no worker reads on for it, and every descriptor it
+// held is closed.
 void plan_searches(uint8_t plan) {
     bool walk = plan == PLAN_TREE_WALK;
     if (walk) read_ahead_workers();
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
     reset_walk();
     the_walk().active = walk;
+    if (!walk) wait_for_idle_workers(hold);
 }
 
 bool walk_active() { return the_walk().active; }

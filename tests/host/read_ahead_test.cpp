@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,17 @@ std::vector<std::string> walk(uint8_t plan, const before_entering& hook = nullpt
 void make_sized(const host_folder& folder, const std::string& name, off_t size) {
     folder.make_file(name);
     if (truncate(folder.at(name).c_str(), size) != 0) ADD_FAILURE() << "cannot size " << name;
+}
+
+// A hook that waits a while when the walk enters the top folder's first folder, so that the
+// workers have read the rest ahead (a busy machine may run them late).
+before_entering give_workers_time(std::function<void()> then = nullptr) {
+    std::shared_ptr<int> entered = std::make_shared<int>(0);
+    return [entered, then](const std::string&) {
+        if (++*entered != 2) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (then) then();
+    };
 }
 
 // A tree whose change times are older than the walk's guard, so that its readings can be
@@ -164,9 +176,9 @@ TEST_F(ReadAhead, AnUnchangedTreeIsTakenFromTheWorkers) {
     let_it_age();
     std::vector<std::string> listing = walk(PLAN_LISTING);
     walk_counts before = walk_counts_so_far();
-    EXPECT_EQ(listing, walk(PLAN_TREE_WALK));
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK, give_workers_time()));
     walk_counts after = walk_counts_so_far();
-    EXPECT_GT(after.taken - before.taken, 0u);
+    EXPECT_GE(after.taken - before.taken, 40u);
     EXPECT_EQ(0u, after.refused - before.refused);
 }
 
@@ -193,17 +205,14 @@ TEST_F(ReadAhead, FoldersChangedAfterTheyWereReadAheadAreReadAgain) {
     if (!have_workers()) GTEST_SKIP() << "no read-ahead workers in this process";
     make_wide_tree();
     let_it_age();
-    int entered = 0;
-    auto change = [this, &entered](const std::string&) {
-        if (++entered != 2) return;   // the top folder's first folder
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto change = give_workers_time([this] {
         make_sized(folder, "dir3/added", 1000);
         unlink(folder.at("dir4/f0").c_str());
         folder.make_dir("dir5/new");
         make_sized(folder, "dir5/new/inside", 2000);
         rename(folder.at("dir6/sub1").c_str(), folder.at("dir6/sub9").c_str());
         rename(folder.at("dir7/sub0/g0").c_str(), folder.at("dir8/moved").c_str());
-    };
+    });
     walk_counts before = walk_counts_so_far();
     std::vector<std::string> walked = walk(PLAN_TREE_WALK, change);
     EXPECT_GE(walk_counts_so_far().refused - before.refused, 6u);
