@@ -24,6 +24,7 @@
 #include "scan/dos_services.h"
 #include "scan/entries_host.h"
 #include "scan/lookups_host.h"
+#include "scan/scan_watch_host.h"
 #include "scan/search_slots_host.h"
 #include "scan/short_names_host.h"
 #include "scan/volumes_host.h"
@@ -50,6 +51,7 @@ bool next_short(host_search& search, find_record* record) {
     const alias_table& table = *search.table;
     while (search.next_index < table.names.size()) {
         size_t i = search.next_index++;
+        scan_tick();
         if (!short_name_matches(search.form, table.aliases[i])) continue;
         if (!read_host_entry(search.dir_fd, table.names[i].c_str(), &entry)) continue;
         if (!short_mask_allows(entry.attr, search.mask)) continue;
@@ -95,6 +97,7 @@ bool next_long(host_search& search, lfn_find_data* data) {
         }
     }
     while (const char* name = next_entry_name(search)) {
+        scan_tick();
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
         if (!search.match_all && !long_name_matches(search.pattern, name)) continue;
         if (!read_host_entry(search.dir_fd, name, &entry)) continue;
@@ -201,6 +204,7 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
 
 // A search that finds nothing notes why, for the report of a failed search.
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
+    scan_tick();
     errno = 0;
     int result = start_short_search(path, mask, record);
     if (result != 0) rt_note_error(errno ? errno : ENOENT);
@@ -221,6 +225,7 @@ int short_find_next(find_record* record) {
 }
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
+    scan_tick();
     errno = 0;
     uint16_t handle = start_long_search(path, required, allowed, data);
     if (handle == 0) rt_note_error(errno ? errno : ENOENT);

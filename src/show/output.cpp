@@ -4,6 +4,7 @@
 
 #include "app/args.h"
 #include "app/exit.h"
+#include "app/version.h"
 #include "settings/settings.h"
 #include "console/console.h"
 #include "rt/glyphs.h"
@@ -14,8 +15,8 @@ uint16_t line_count = 0;
 namespace {
 
 const char pause_prompt[] = "Press any key to continue (or ESC to exit)";
-const char full_title[] = " ZAVL.EXE - Version 1.93";
-const char short_title[] = " ZAVL 1.93 ";
+const char full_title[] = " ZAVL.EXE - Version " ZAVL_VERSION;
+const char short_title[] = " ZAVL " ZAVL_VERSION " ";
 
 enum : uint8_t {
     SCREEN_COLUMNS = 80,   // every layout assumes an 80-column screen

@@ -138,6 +138,19 @@ TEST_F(Args, EnvironmentNameComesFromTheProgramPath) {
     }
 }
 
+// The name in the program's messages is the same, as it was written.
+TEST_F(Args, ProgramNameComesFromTheProgramPath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\UTIL\\ZAVL.EXE", "ZAVL"}, {"/usr/bin/ls", "ls"}, {"build/zavl", "zavl"},
+        {"./Zavl", "Zavl"},            {"", ""},
+    };
+    for (const auto& [path, name] : cases) {
+        char buf[PATH_CAP];
+        program_name_from_path(path, buf, sizeof buf);
+        EXPECT_STREQ(name, buf) << path;
+    }
+}
+
 TEST_F(Args, EnvironmentValueIsParsedLikeACommandLine) {
     setenv("ZAVLTEST", "-u !*.tmp \"a b.c\" [pre", 1);
     parse_environment("/opt/zavltest");
