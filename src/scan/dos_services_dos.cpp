@@ -309,3 +309,5 @@ int full_path(const char* path, char* dest) {
 
 // DOS answers the per-drive questions by drive letter.
 void focus_directory(const char*) {}
+
+uint8_t folder_holds_files(const char*) { return 1; }

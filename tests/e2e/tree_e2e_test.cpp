@@ -234,6 +234,52 @@ TEST_F(TreeEndToEnd, PatternMatchingNothingIsReportedAndShowsTheTopNode) {
     EXPECT_EQ(want, table(r.out));
 }
 
+// Fault: the tree walked /proc, /sys and /dev and added their made-up sizes to the totals.
+// In a private mount namespace, proc mounted in the drive is a node with nothing below it,
+// and so is sysfs mounted below a real file system (tmpfs), which is scanned itself.
+TEST_F(TreeEndToEnd, PseudoFileSystemsAreNotDescended) {
+    const char unshare[] = "/usr/bin/unshare";
+    e2e::run_options probe;
+    probe.program = unshare;
+    probe.args = {"-m", "true"};
+    if (access(unshare, X_OK) != 0 || e2e::run(probe).exit_code != 0) {
+        // The superuser (as in CI) can always make a mount namespace: there it must run.
+        ASSERT_NE(0u, geteuid()) << "unshare -m failed as root";
+        GTEST_SKIP() << "unshare -m is not possible here (it needs root or CAP_SYS_ADMIN)";
+    }
+    e2e::make_dir(path("plain/sub"));
+    e2e::make_file(path("plain/f"), 3);
+    e2e::make_dir(path("procfs"));
+    e2e::make_dir(path("realfs"));
+    std::string script = "mount -t proc proc '" + path("procfs") + "' && mount -t tmpfs tmpfs '" +
+                         path("realfs") + "' && mkdir -p '" + path("realfs/inner/sysfs") +
+                         "' && head -c 5000 /dev/zero > '" + path("realfs/inner/x") +
+                         "' && mount -t sysfs sysfs '" + path("realfs/inner/sysfs") + "' && exec '" +
+                         ZAVL_BINARY + "' -kpd 'T:\\'";
+    e2e::run_options o;
+    o.program = unshare;
+    o.args = {"-m", "sh", "-c", script};
+    o.cwd = dir / "cwd";
+    o.env = {{"XDG_CONFIG_HOME", dir / "config"}, {"HOME", dir.path()},
+             {"ZAVL_DRIVES", e2e::mapped_drive('T', drive, "FIXTURE", CLUSTER, TOTAL, FREE)}};
+    e2e::run_result r = e2e::run(o);
+    ASSERT_EQ(0, r.exit_code) << r.err;
+    EXPECT_EQ("", r.err);
+    std::vector<std::string> want = heading(box, "FIXTURE");
+    std::vector<std::string> body = {
+        all_line(box, "<root>", "0", "4,096", "5,003", "40,960"),
+        all_line(box, MORE + "plain", "3", "8,192", "3", "12,288"),
+        totals_line(box, DOWN + LAST + "sub", "0", "4,096"),
+        totals_line(box, MORE + "procfs", "0", "4,096"),
+        all_line(box, LAST + "realfs", "0", "4,096", "5,000", "20,480"),
+        all_line(box, " " + LAST + "inner", "5,000", "12,288", "5,000", "16,384"),
+        totals_line(box, "  " + LAST + "sysfs", "0", "4,096"),
+    };
+    want.insert(want.end(), body.begin(), body.end());
+    for (const std::string& line : footer(box)) want.push_back(line);
+    EXPECT_EQ(want, table(r.out));
+}
+
 // A number with a comma between groups of three digits, as the table writes sizes.
 std::string grouped(unsigned long long n) {
     std::string digits = std::to_string(n), out;
