@@ -13,6 +13,7 @@
 #include "app/front_door_host.h"
 #include "app/messages.h"
 #include "app/startup.h"
+#include "console/status_line_host.h"
 #include "rt/name_escape_host.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     rt_set_out_is_terminal(isatty(1) == 1);
     rt_set_out_failure_handler(end_on_write_error);
     watch_pipe_reader();
+    status_line_start();
     front_door_check(argc, argv);
     run_driver();
 }

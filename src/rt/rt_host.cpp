@@ -30,6 +30,7 @@ rt_sink out_sink = nullptr;              // captured standard output
 rt_sink err_sink = nullptr;              // captured standard error
 void (*exit_trap)(int) = nullptr;        // tests catch the exit here
 bool out_is_terminal = false;            // show control bytes of names visibly
+void (*out_hook)(void) = nullptr;        // runs once before the next output
 int last_open_error = 0;                 // errno of the last failed open
 int last_error = 0;                      // errno of the last failed open or noted call
 std::vector<rt_exit_handler> handlers;   // registered exit handlers, in order
@@ -109,6 +110,11 @@ const char* terminal_form(const unsigned char* p, size_t n, size_t* used) {
 
 // Escaped name bytes become raw bytes, or visible characters on a terminal.
 void out_decoded(const char* bytes, size_t n) {
+    if (out_hook) {
+        void (*hook)(void) = out_hook;
+        out_hook = nullptr;
+        hook();
+    }
     out_total += n;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     size_t start = 0;
@@ -164,6 +170,7 @@ void rt_set_out_sink(rt_sink sink) { out_sink = sink; }
 void rt_set_err_sink(rt_sink sink) { err_sink = sink; }
 void rt_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
 void rt_set_out_is_terminal(bool terminal) { out_is_terminal = terminal; }
+void rt_set_out_hook(void (*hook)(void)) { out_hook = hook; }
 unsigned long long rt_out_byte_count(void) { return out_total; }
 void rt_set_out_failure_handler(void (*handler)(void)) { out_failure_handler = handler; }
 

@@ -24,6 +24,7 @@
 #include "scan/dos_services.h"
 #include "scan/entries_host.h"
 #include "scan/lookups_host.h"
+#include "scan/scan_progress_host.h"
 #include "scan/scan_watch_host.h"
 #include "scan/search_slots_host.h"
 #include "scan/short_names_host.h"
@@ -55,6 +56,7 @@ bool next_short(host_search& search, find_record* record) {
         if (!short_name_matches(search.form, table.aliases[i])) continue;
         if (!read_host_entry(search.dir_fd, table.names[i].c_str(), &entry)) continue;
         if (!short_mask_allows(entry.attr, search.mask)) continue;
+        progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_record(entry, table.aliases[i].c_str(), record);
         return true;
     }
@@ -102,6 +104,7 @@ bool next_long(host_search& search, lfn_find_data* data) {
         if (!search.match_all && !long_name_matches(search.pattern, name)) continue;
         if (!read_host_entry(search.dir_fd, name, &entry)) continue;
         if (!long_mask_allows(entry.attr, search.required, search.allowed)) continue;
+        progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_data(entry, name, data);
         return true;
     }
@@ -147,6 +150,7 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
             return DOS_FILE_NOT_FOUND;
         }
         mark_record(record, NO_SLOT, 0);
+        progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_record(entry, alias_in_folder(target.folder, name).c_str(), record);
         return 0;
     }
@@ -181,6 +185,7 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
         }
         size_t slot = take_slot(false);
         if (slot == NO_SLOT) return 0;
+        progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_data(entry, name.c_str(), data);
         return static_cast<uint16_t>(slot + 1);
     }
@@ -205,6 +210,7 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
 // A search that finds nothing notes why, for the report of a failed search.
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
     scan_tick();
+    progress_search(path);
     errno = 0;
     int result = start_short_search(path, mask, record);
     if (result != 0) rt_note_error(errno ? errno : ENOENT);
@@ -226,6 +232,7 @@ int short_find_next(find_record* record) {
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     scan_tick();
+    progress_search(path);
     errno = 0;
     uint16_t handle = start_long_search(path, required, allowed, data);
     if (handle == 0) rt_note_error(errno ? errno : ENOENT);
