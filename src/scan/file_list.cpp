@@ -8,9 +8,11 @@
 #include "config/config.h"
 #include "rt/rt.h"
 #include "scan/dos_services.h"
+#include "scan/entry_store.h"
 #include "scan/sorting.h"
 #include "scan/specs.h"
 #include "show/listing.h"
+#include "show/totals.h"
 
 file_entry* file_list = nullptr;
 file_entry* file_list_tail = nullptr;
@@ -25,14 +27,10 @@ enum { LIST_ALL = 0, LIST_FILES_ONLY = 2 };
 enum { LONG_EXT_LIMIT = 6 };
 
 // A new entry with room for a name of name_length bytes right behind it, so that an
-// entry and its name take one allocation. Counted first, as the list is.
+// entry and its name take one piece of memory. Counted first, as the list is.
 file_entry* new_entry(size_t name_length) {
     ++file_count;
-    file_entry* entry = static_cast<file_entry*>(rt_alloc(sizeof(file_entry) + name_length + 1));
-    if (!entry) exit_program(EXIT_NO_MEMORY, nullptr);
-    rt_memset(entry, 0, sizeof(file_entry));
-    entry->name = reinterpret_cast<char*>(entry + 1);
-    return entry;
+    return take_entry(name_length);
 }
 
 // Colours, marks and appends a filled entry.
@@ -71,10 +69,20 @@ void add_short_entry(const find_record& found) {
     append_entry(entry);
 }
 
-const dos_stamp& listed_stamp(const lfn_find_data& found) {
+// The stamp a long-name listing shows, by fdate_option: the last access, the creation,
+// or for any other value the last write.
+uint8_t listed_stamp_bit() {
     switch (settings.fdate_option) {
-    case 1: return found.last_access;
-    case 2: return found.creation;
+    case 1: return STAMP_LAST_ACCESS;
+    case 2: return STAMP_CREATION;
+    default: return STAMP_LAST_WRITE;
+    }
+}
+
+const dos_stamp& listed_stamp(const lfn_find_data& found) {
+    switch (listed_stamp_bit()) {
+    case STAMP_LAST_ACCESS: return found.last_access;
+    case STAMP_CREATION: return found.creation;
     default: return found.last_write;
     }
 }
@@ -124,10 +132,15 @@ void read_short_names(const char* spec) {
     } while (short_find_next(&found) == 0);
 }
 
+// Only the stamp shown is asked of the search.
 void read_long_names(const char* spec) {
     lfn_find_data found;
+    lfn_find_stamps(listed_stamp_bit());
     uint16_t handle = lfn_find_first(spec, 0, find_attr_mask, &found);
-    if (!handle) return;
+    if (!handle) {
+        lfn_find_stamps(STAMP_ALL);
+        return;
+    }
     do {
         uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
         if (attr & ATTR_VOLUME) continue;
@@ -138,6 +151,7 @@ void read_long_names(const char* spec) {
         add_long_entry(found);
     } while (lfn_find_next(handle, &found) == 0);
     lfn_find_close(handle);
+    lfn_find_stamps(STAMP_ALL);
 }
 
 void apply_exclusions(void) {
@@ -151,7 +165,7 @@ void apply_exclusions(void) {
                 if (previous) previous->next = following;
                 else file_list = following;
                 if (file_list_tail == entry) file_list_tail = previous;
-                rt_free(entry);
+                drop_entry(entry);
                 --file_count;
             } else {
                 previous = entry;
@@ -185,18 +199,14 @@ void read_directory(void) {
         else read_short_names(target_specs[i]);
     }
     apply_exclusions();
+    gather_list_sums();
     if (file_count > 0) order_file_list();
     show_listing();
 }
 
 void release_file_list(void) {
-    file_entry* entry = file_list;
-    while (entry) {
-        file_entry* following = entry->next;
-        rt_prefetch(following);   // arrives while this entry is freed
-        rt_free(entry);
-        entry = following;
-    }
+    drop_all_entries(file_list);
+    forget_list_sums();
     file_list = nullptr;
     file_list_tail = nullptr;
     file_count = 0;
