@@ -1,20 +1,33 @@
-// DOS dates for a listing of many files: the local-time offset is looked up once per
-// quarter hour of UTC time (time-zone changes fall on such boundaries) and cached, and the
-// calendar date is computed from the day number, so a large folder costs few localtime
-// calls.
+// DOS dates for a listing of many files, in local time. The local-time offset is looked
+// up once per UTC day and kept: a day whose start and end have the same offset has it
+// throughout (a time zone changes its offset a few times a year at most, never twice in
+// one day and back). Only a day of a change is looked up per quarter hour (changes fall on
+// such boundaries). A folder whose dates span decades thus costs one or two localtime
+// calls per day that its files were written on, and the calendar date is computed from
+// the day number.
 #include "scan/dos_dates_host.h"
 
 namespace {
 
 enum : int64_t { SLOT_SECONDS = 900, SECONDS_PER_DAY = 86400 };
-enum { CACHE_SLOTS = 256 };
+enum { DAY_SLOTS = 16384 };      // 44 years of days, each day in a slot of its own
+enum { QUARTER_SLOTS = 256 };
+const int32_t NO_DAY = INT32_MIN;
 
-struct offset_slot {
-    int64_t slot = INT64_MIN;   // UTC quarter hour this entry is for
-    int64_t offset = 0;         // local time minus UTC, seconds
+// The offset of one UTC day: the same at both ends, or changing during the day.
+struct day_slot {
+    int32_t day = NO_DAY;        // days since 1970-01-01, UTC
+    int32_t start_offset = 0;    // local time minus UTC at its start, seconds
+    bool    uniform = false;     // the end has the same offset
 };
 
-offset_slot offsets[CACHE_SLOTS];
+struct quarter_slot {
+    int64_t slot = INT64_MIN;    // UTC quarter hour this entry is for
+    int64_t offset = 0;          // local time minus UTC, seconds
+};
+
+day_slot day_slots[DAY_SLOTS];
+quarter_slot quarters[QUARTER_SLOTS];
 bool zone_read = false;
 
 int64_t floor_div(int64_t a, int64_t b) {
@@ -22,20 +35,48 @@ int64_t floor_div(int64_t a, int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-int64_t local_offset(int64_t seconds) {
+int64_t offset_at(int64_t seconds) {
     if (!zone_read) {
         tzset();
         zone_read = true;
     }
+    time_t moment = static_cast<time_t>(seconds);
+    struct tm local;
+    return localtime_r(&moment, &local) ? local.tm_gmtoff : 0;
+}
+
+int64_t quarter_offset(int64_t seconds) {
     int64_t slot = floor_div(seconds, SLOT_SECONDS);
-    offset_slot& entry = offsets[static_cast<uint64_t>(slot) % CACHE_SLOTS];
+    quarter_slot& entry = quarters[static_cast<uint64_t>(slot) % QUARTER_SLOTS];
     if (entry.slot != slot) {
-        time_t start = static_cast<time_t>(slot * SLOT_SECONDS);
-        struct tm local;
-        entry.offset = localtime_r(&start, &local) ? local.tm_gmtoff : 0;
+        entry.offset = offset_at(slot * SLOT_SECONDS);
         entry.slot = slot;
     }
     return entry.offset;
+}
+
+day_slot& slot_of(int32_t day) { return day_slots[static_cast<uint32_t>(day) % DAY_SLOTS]; }
+
+// The offset at the start of a day, from its slot when the slot holds it.
+int64_t start_offset(int32_t day) {
+    day_slot& slot = slot_of(day);
+    if (slot.day == day) return slot.start_offset;
+    return offset_at(static_cast<int64_t>(day) * SECONDS_PER_DAY);
+}
+
+int64_t local_offset(int64_t seconds) {
+    int64_t day = floor_div(seconds, SECONDS_PER_DAY);
+    if (day <= NO_DAY || day >= INT32_MAX) return quarter_offset(seconds);
+    int32_t today = static_cast<int32_t>(day);
+    day_slot& slot = slot_of(today);
+    if (slot.day != today) {
+        int64_t start = start_offset(today);
+        int64_t end = start_offset(today + 1);
+        slot.day = today;
+        slot.start_offset = static_cast<int32_t>(start);
+        slot.uniform = start == end;
+    }
+    return slot.uniform ? slot.start_offset : quarter_offset(seconds);
 }
 
 // Year, month and day of a day number counted from 1970-01-01 (proleptic Gregorian).
@@ -85,6 +126,7 @@ dos_stamp dos_stamp_of(int64_t seconds) {
 }
 
 void reset_dos_date_cache(void) {
-    for (offset_slot& entry : offsets) entry = offset_slot();
+    for (day_slot& entry : day_slots) entry = day_slot();
+    for (quarter_slot& entry : quarters) entry = quarter_slot();
     zone_read = false;
 }
