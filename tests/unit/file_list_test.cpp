@@ -307,6 +307,25 @@ TEST_F(FileList, ReadDirectoryReadsTheGroupExcludesSortsAndPutsDirectoriesFirst)
               captured().out);
 }
 
+// The footer of a listing the reader made: its sums (gathered before the sort) count the
+// entries the exclusions kept, files of 4 GiB and more in full, in whole 4,096-byte
+// clusters.
+TEST_F(FileList, TheFooterCountsWhatTheReaderKept) {
+    add_target_spec("C:\\D\\*.*");
+    group_first = group_last = 0;
+    rt_strlcpy(group_dir, "C:\\D\\", sizeof group_dir);
+    long_names_active = 1;
+    settings.batch_mode = 0;
+    settings.pause = 0;
+    settings.sort = 2;
+    rt_strlcpy(exclude_specs[exclude_spec_count++], ".Txt", EXCLUDE_TEXT_CAP);
+    read_directory();
+    EXPECT_NE(std::string::npos,
+              captured().out.find("\n7 files totalling 5,368,709,133 bytes, occupying 5,368,725,504 bytes "
+                                  "of disk space.\n"))
+        << captured().out;
+}
+
 TEST_F(FileList, ReleasingEmptiesTheList) {
     read_long_names("C:\\D\\*.*");
     ASSERT_GT(file_count, 0);
