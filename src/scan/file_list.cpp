@@ -26,11 +26,17 @@ enum { LIST_ALL = 0, LIST_FILES_ONLY = 2 };
 // A long name's extension counts only when it is this short (the dot and five more).
 enum { LONG_EXT_LIMIT = 6 };
 
+// The length byte of an entry costs no room: it fills the byte before the time field.
+static_assert(offsetof(file_entry, name_bytes) + 1 == offsetof(file_entry, time));
+static_assert(offsetof(file_entry, time) == 4);
+
 // A new entry with room for a name of name_length bytes right behind it, so that an
 // entry and its name take one piece of memory. Counted first, as the list is.
 file_entry* new_entry(size_t name_length) {
     ++file_count;
-    return take_entry(name_length);
+    file_entry* entry = take_entry(name_length);
+    if (name_length < NAME_BYTES_LIMIT) entry->name_bytes = static_cast<uint8_t>(name_length);
+    return entry;
 }
 
 // Colours, marks and appends a filled entry.

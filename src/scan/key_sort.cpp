@@ -27,27 +27,22 @@ struct entry_key {
     file_entry*  entry;
 };
 
-// What a running sort compares by.
+// Where one key of a sort lies in the packed bytes.
+struct part_layout {
+    key_field field;
+    unsigned  offset;
+    unsigned  width;   // 0: the key has no room for this part
+};
+
+// What a running sort compares by: the keys, where they lie in the packed bytes, and the
+// two words' masks of the bytes to fold and of those to invert.
 struct key_order {
     const sort_keys* keys;
     bool             complete;   // the packed keys hold all of both keys: equal keys are equal entries
+    part_layout      parts[2];
+    uint64_t         fold[2];
+    uint64_t         invert[2];
 };
-
-unsigned folded(unsigned c) { return c - 'A' < 26u ? c + ('a' - 'A') : c; }
-
-// Copies a text's bytes, up to width of them, folded or not; the rest stays 0, which is
-// below every byte of a text, so a text that is a prefix of another packs as less.
-void put_text(const char* text, unsigned width, bool fold, uint8_t* out) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    for (unsigned i = 0; i < width && p[i]; ++i) out[i] = static_cast<uint8_t>(fold ? folded(p[i]) : p[i]);
-}
-
-void put_number(uint64_t value, unsigned width, uint8_t* out) {
-    for (unsigned i = width; i-- > 0;) {
-        out[i] = static_cast<uint8_t>(value & 0xFF);
-        value >>= 8;
-    }
-}
 
 // The bytes a field takes in the packed keys, room being what is left there.
 unsigned field_width(key_field field, unsigned room) {
@@ -63,47 +58,84 @@ unsigned field_width(key_field field, unsigned room) {
     return room;
 }
 
-// Packs one key of the entry into out (room bytes, zeroed); returns the bytes it took.
-// A descending key packs every byte inverted, which reverses its order.
-unsigned put_part(const file_entry* e, const key_part& part, uint8_t* out, unsigned room) {
-    unsigned width = field_width(part.field, room);
-    if (width > room) width = room;
-    switch (part.field) {
-    case FIELD_BASE: put_text(e->base, width, false, out); break;
-    case FIELD_NAME_FOLDED: put_text(e->name, width, true, out); break;
-    case FIELD_EXT_FOLDED: put_text(e->ext, width, true, out); break;
-    case FIELD_EXT_BYTES: put_text(e->ext, width, false, out); break;
-    case FIELD_SIZE: put_number(static_cast<uint64_t>(e->size), width, out); break;
-    case FIELD_DATE: put_number(e->date, width, out); break;
-    case FIELD_TIME: put_number(e->time, width, out); break;
-    }
-    if (part.descending) {
-        for (unsigned i = 0; i < width; ++i) out[i] = static_cast<uint8_t>(~out[i]);
-    }
-    return width;
-}
-
-uint64_t big_endian(const uint8_t* bytes) {
-    uint64_t value = 0;
-    for (unsigned i = 0; i < 8; ++i) value = (value << 8) | bytes[i];
-    return value;
-}
-
-entry_key key_of(file_entry* e, const sort_keys& keys) {
-    uint8_t bytes[KEY_BYTES] = {};
-    unsigned used = put_part(e, keys.primary, bytes, KEY_BYTES);
-    if (keys.secondary.compare && used < KEY_BYTES) put_part(e, keys.secondary, bytes + used, KEY_BYTES - used);
-    return entry_key{big_endian(bytes), big_endian(bytes + 8), e};
+// Sets the bytes offset to offset + width - 1 in the two words of a mask.
+void mark_bytes(uint64_t* mask, unsigned offset, unsigned width) {
+    for (unsigned i = offset; i < offset + width; ++i) mask[i / 8] |= uint64_t{0xFF} << (8 * (7 - i % 8));
 }
 
 // A name fills whatever room is left, so only keys without one fit whole, and then
 // only when both fit.
-bool packs_whole(const sort_keys& keys) {
-    if (keys.primary.field == FIELD_NAME_FOLDED) return false;
-    unsigned used = field_width(keys.primary.field, KEY_BYTES);
-    if (!keys.secondary.compare) return used <= KEY_BYTES;
-    if (keys.secondary.field == FIELD_NAME_FOLDED) return false;
-    return used + field_width(keys.secondary.field, KEY_BYTES) <= KEY_BYTES;
+key_order order_of(const sort_keys& keys) {
+    key_order order = {&keys, true, {}, {0, 0}, {0, 0}};
+    const key_part* parts[2] = {&keys.primary, keys.secondary.compare ? &keys.secondary : nullptr};
+    unsigned used = 0;
+    for (unsigned k = 0; k < 2; ++k) {
+        part_layout& layout = order.parts[k];
+        layout = part_layout{parts[k] ? parts[k]->field : FIELD_SIZE, used, 0};
+        if (!parts[k]) continue;
+        unsigned room = KEY_BYTES - used;
+        unsigned width = field_width(layout.field, room);
+        if (width > room || layout.field == FIELD_NAME_FOLDED) order.complete = false;
+        layout.width = width < room ? width : room;
+        bool folded = layout.field == FIELD_NAME_FOLDED || layout.field == FIELD_EXT_FOLDED;
+        if (folded) mark_bytes(order.fold, layout.offset, layout.width);
+        if (parts[k]->descending) mark_bytes(order.invert, layout.offset, layout.width);
+        used += layout.width;
+    }
+    return order;
+}
+
+// A text's bytes, as many as fit the width; the rest stays 0, which is below every byte
+// of a text, so a text that is a prefix of another packs as less.
+void put_text(const char* text, size_t length, unsigned width, uint8_t* out) {
+    rt_memcpy(out, text, length < width ? length : width);
+}
+
+void put_number(uint64_t value, unsigned width, uint8_t* out) {
+    for (unsigned i = width; i-- > 0;) {
+        out[i] = static_cast<uint8_t>(value & 0xFF);
+        value >>= 8;
+    }
+}
+
+void put_part(const file_entry* e, const part_layout& part, uint8_t* bytes) {
+    uint8_t* out = bytes + part.offset;
+    switch (part.field) {
+    case FIELD_BASE: put_text(e->base, rt_strlen(e->base), part.width, out); break;
+    case FIELD_NAME_FOLDED: put_text(e->name, name_length_of(e), part.width, out); break;
+    case FIELD_EXT_FOLDED:
+    case FIELD_EXT_BYTES: put_text(e->ext, rt_strlen(e->ext), part.width, out); break;
+    case FIELD_SIZE: put_number(static_cast<uint64_t>(e->size), part.width, out); break;
+    case FIELD_DATE: put_number(e->date, part.width, out); break;
+    case FIELD_TIME: put_number(e->time, part.width, out); break;
+    }
+}
+
+uint64_t big_endian(const uint8_t* b) {
+    return uint64_t{b[0]} << 56 | uint64_t{b[1]} << 48 | uint64_t{b[2]} << 40 | uint64_t{b[3]} << 32 |
+           uint64_t{b[4]} << 24 | uint64_t{b[5]} << 16 | uint64_t{b[6]} << 8 | uint64_t{b[7]};
+}
+
+// The bytes A to Z of the masked bytes of a word made a to z, all eight at once: a byte
+// is one of them when its low seven bits reach 'A' but not past 'Z' and its top bit is
+// clear; adding 0x20 is setting bit 5.
+uint64_t fold_word(uint64_t word, uint64_t mask) {
+    const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+    uint64_t low7 = word & ~tops;
+    uint64_t from_a = low7 + (0x80 - 'A') * ones;
+    uint64_t past_z = low7 + (0x80 - 'Z' - 1) * ones;
+    uint64_t upper = from_a & ~past_z & ~word & tops & mask;
+    return word | (upper >> 2);
+}
+
+// A descending key packs every byte inverted, which reverses its order.
+entry_key key_of(file_entry* e, const key_order& order) {
+    uint8_t bytes[KEY_BYTES] = {};
+    put_part(e, order.parts[0], bytes);
+    if (order.parts[1].width) put_part(e, order.parts[1], bytes);
+    uint64_t high = fold_word(big_endian(bytes), order.fold[0]) ^ order.invert[0];
+    uint64_t low = fold_word(big_endian(bytes + 8), order.fold[1]) ^ order.invert[1];
+    return entry_key{high, low, e};
 }
 
 inline int compare(const entry_key& a, const entry_key& b, const key_order& order) {
@@ -121,11 +153,24 @@ void insertion_sort(entry_key* keys, size_t n, const key_order& order) {
     }
 }
 
+// Whether y goes before x. Which one goes first depends on the data, so the choice is
+// made by arithmetic rather than by a branch the processor would guess half the time
+// wrong; only equal keys branch off, to the comparators.
+inline bool goes_before(const entry_key& y, const entry_key& x, const key_order& order) {
+    if (x.high == y.high && x.low == y.low) return !order.complete && compare_by_keys(x.entry, y.entry, *order.keys) > 0;
+    return (y.high < x.high) | ((y.high == x.high) & (y.low < x.low));
+}
+
 // Merges the sorted a (na keys) and b (nb keys) into out; a's keys first on a tie.
 void merge(const entry_key* a, size_t na, const entry_key* b, size_t nb, entry_key* out,
            const key_order& order) {
     size_t i = 0, j = 0;
-    while (i < na && j < nb) *out++ = compare(a[i], b[j], order) > 0 ? b[j++] : a[i++];
+    while (i < na && j < nb) {
+        bool take_b = goes_before(b[j], a[i], order);
+        *out++ = take_b ? b[j] : a[i];
+        j += take_b;
+        i += !take_b;
+    }
     while (i < na) *out++ = a[i++];
     while (j < nb) *out++ = b[j++];
 }
@@ -163,7 +208,7 @@ struct entry_run {
 entry_run sort_block(file_entry** rest, size_t limit, entry_key* keys, entry_key* scratch,
                      const key_order& order) {
     size_t n = 0;
-    for (file_entry* e = *rest; e && n < limit; e = e->next) keys[n++] = key_of(e, *order.keys);
+    for (file_entry* e = *rest; e && n < limit; e = e->next) keys[n++] = key_of(e, order);
     *rest = keys[n - 1].entry->next;
     entry_key* sorted = sort_keys_of_block(keys, scratch, n, order);
     for (size_t i = 0; i + 1 < n; ++i) sorted[i].entry->next = sorted[i + 1].entry;
@@ -208,7 +253,7 @@ struct tournament {
             return;
         }
         rt_prefetch(next->next);
-        heads[leaf] = key_of(next, *order.keys);
+        heads[leaf] = key_of(next, order);
     }
 
     entry_run merge(const entry_run* runs, size_t count) {
@@ -284,7 +329,7 @@ bool sort_by_packed_keys(file_entry** head, file_entry** tail, size_t count, con
         sort_room room;
         void* memory = take_room(count, &room);
         if (!memory) return false;
-        key_order order = {&keys, packs_whole(keys)};
+        key_order order = order_of(keys);
         file_entry* rest = *head;
         for (size_t i = 0; i < room.run_count; ++i) {
             room.runs[i] = sort_block(&rest, BLOCK, room.keys, room.scratch, order);
