@@ -1,32 +1,31 @@
-// DOS dates for a listing of many files, in local time. The local-time offset is looked
-// up once per UTC day and kept: a day whose start and end have the same offset has it
-// throughout (a time zone changes its offset a few times a year at most, never twice in
-// one day and back). Only a day of a change is looked up per quarter hour (changes fall on
-// such boundaries). A folder whose dates span decades thus costs one or two localtime
-// calls per day that its files were written on, and the calendar date is computed from
-// the day number.
+// DOS dates for a listing of many files, in local time. The local-time offset at the
+// start of every UTC day of the DOS years is looked up once and kept in one byte (in
+// quarter hours): a day whose start and end have the same offset has it throughout (a
+// time zone changes its offset a few times a year at most, never twice in one day and
+// back). Only a day of a change, or of an offset that is no whole number of quarter hours,
+// is looked up per quarter hour (changes fall on such boundaries). A folder whose dates
+// span decades thus costs one localtime call per day boundary of its files' days, and
+// the table, a byte a day, stays small enough to stay in the processor's cache. The
+// calendar date is computed from the day number.
 #include "scan/dos_dates_host.h"
 
 namespace {
 
 enum : int64_t { SLOT_SECONDS = 900, SECONDS_PER_DAY = 86400 };
-enum { DAY_SLOTS = 16384 };      // 44 years of days, each day in a slot of its own
+// The days of the table: 1979-12-30 to 2108-01-02, the DOS years and a day or two around.
+enum : int64_t { FIRST_DAY = 3650, DAY_COUNT = 46757 };
 enum { QUARTER_SLOTS = 256 };
-const int32_t NO_DAY = INT32_MIN;
-
-// The offset of one UTC day: the same at both ends, or changing during the day.
-struct day_slot {
-    int32_t day = NO_DAY;        // days since 1970-01-01, UTC
-    int32_t start_offset = 0;    // local time minus UTC at its start, seconds
-    bool    uniform = false;     // the end has the same offset
-};
+// A day start's byte: 0 not looked up yet (so the table needs no clearing), 1 an offset
+// the byte cannot hold, else OFFSET_BIAS plus the offset in quarter hours.
+enum : uint8_t { START_UNKNOWN = 0, START_ODD = 1 };
+enum : int64_t { OFFSET_BIAS = 128 };
 
 struct quarter_slot {
     int64_t slot = INT64_MIN;    // UTC quarter hour this entry is for
     int64_t offset = 0;          // local time minus UTC, seconds
 };
 
-day_slot day_slots[DAY_SLOTS];
+uint8_t day_starts[DAY_COUNT + 1];   // the offset at each day's start
 quarter_slot quarters[QUARTER_SLOTS];
 bool zone_read = false;
 
@@ -55,28 +54,24 @@ int64_t quarter_offset(int64_t seconds) {
     return entry.offset;
 }
 
-day_slot& slot_of(int32_t day) { return day_slots[static_cast<uint32_t>(day) % DAY_SLOTS]; }
-
-// The offset at the start of a day, from its slot when the slot holds it.
-int64_t start_offset(int32_t day) {
-    day_slot& slot = slot_of(day);
-    if (slot.day == day) return slot.start_offset;
-    return offset_at(static_cast<int64_t>(day) * SECONDS_PER_DAY);
+// The byte of the offset at the start of a day of the table.
+uint8_t day_start(int64_t index) {
+    uint8_t& start = day_starts[index];
+    if (start == START_UNKNOWN) {
+        int64_t offset = offset_at((FIRST_DAY + index) * SECONDS_PER_DAY);
+        int64_t biased = offset / SLOT_SECONDS + OFFSET_BIAS;
+        bool fits = offset % SLOT_SECONDS == 0 && biased > START_ODD && biased <= UINT8_MAX;
+        start = fits ? static_cast<uint8_t>(biased) : uint8_t{START_ODD};
+    }
+    return start;
 }
 
 int64_t local_offset(int64_t seconds) {
-    int64_t day = floor_div(seconds, SECONDS_PER_DAY);
-    if (day <= NO_DAY || day >= INT32_MAX) return quarter_offset(seconds);
-    int32_t today = static_cast<int32_t>(day);
-    day_slot& slot = slot_of(today);
-    if (slot.day != today) {
-        int64_t start = start_offset(today);
-        int64_t end = start_offset(today + 1);
-        slot.day = today;
-        slot.start_offset = static_cast<int32_t>(start);
-        slot.uniform = start == end;
-    }
-    return slot.uniform ? slot.start_offset : quarter_offset(seconds);
+    int64_t index = floor_div(seconds, SECONDS_PER_DAY) - FIRST_DAY;
+    if (index < 0 || index >= DAY_COUNT) return quarter_offset(seconds);
+    uint8_t start = day_start(index);
+    if (start == START_ODD || start != day_start(index + 1)) return quarter_offset(seconds);
+    return (start - OFFSET_BIAS) * SLOT_SECONDS;
 }
 
 // Year, month and day of a day number counted from 1970-01-01 (proleptic Gregorian).
@@ -126,7 +121,7 @@ dos_stamp dos_stamp_of(int64_t seconds) {
 }
 
 void reset_dos_date_cache(void) {
-    for (day_slot& entry : day_slots) entry = day_slot();
+    for (uint8_t& start : day_starts) start = START_UNKNOWN;
     for (quarter_slot& entry : quarters) entry = quarter_slot();
     zone_read = false;
 }

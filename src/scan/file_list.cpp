@@ -103,8 +103,13 @@ void add_long_entry(const lfn_find_data& found) {
     entry->date = stamp.date;
     // The high half shifted in two steps: it falls out where file_size_t has 32 bits.
     entry->size = (static_cast<file_size_t>(found.size_high) << 16 << 16) | found.size_low;
-    const char* dot = rt_strrchr(entry->name, '.');
-    if (dot && rt_strlen(dot) <= LONG_EXT_LIMIT) rt_strlcpy(entry->ext, dot, EXT_CAP);
+    // The extension is looked for from the end: only its last few bytes can hold it.
+    size_t from = length > LONG_EXT_LIMIT ? length - LONG_EXT_LIMIT : 0;
+    for (size_t i = length; i-- > from;) {
+        if (entry->name[i] != '.') continue;
+        rt_strlcpy(entry->ext, entry->name + i, EXT_CAP);
+        break;
+    }
     append_entry(entry);
 }
 

@@ -138,10 +138,38 @@ entry_key key_of(file_entry* e, const key_order& order) {
     return entry_key{high, low, e};
 }
 
+// Two names whose first width bytes are equal after folding: a name shorter than that
+// ended where the other did (its packed zero met the other's), else they differ past it.
+int compare_names_past(const file_entry* a, const file_entry* b, unsigned width) {
+    if (name_length_of(a) < width || name_length_of(b) < width) return 0;
+    return compare_folded(a->name + width, b->name + width);
+}
+
+// Two entries whose packed keys are equal, each key compared from where its packed bytes
+// end: a key packed whole is equal, a name is compared past its packed bytes, and a key
+// cut short by the end of the room is compared whole.
+int compare_tie(const file_entry* a, const file_entry* b, const key_order& order) {
+    const key_part* parts[2] = {&order.keys->primary, &order.keys->secondary};
+    for (unsigned k = 0; k < 2 && parts[k]->compare; ++k) {
+        const part_layout& layout = order.parts[k];
+        int by_part;
+        if (layout.field == FIELD_NAME_FOLDED) {
+            by_part = compare_names_past(a, b, layout.width);
+            if (parts[k]->descending) by_part = -by_part;
+        } else if (field_width(layout.field, KEY_BYTES) == layout.width) {
+            by_part = 0;
+        } else {
+            by_part = parts[k]->compare(a, b);
+        }
+        if (by_part) return by_part;
+    }
+    return 0;
+}
+
 inline int compare(const entry_key& a, const entry_key& b, const key_order& order) {
     if (a.high != b.high) return a.high < b.high ? -1 : 1;
     if (a.low != b.low) return a.low < b.low ? -1 : 1;
-    return order.complete ? 0 : compare_by_keys(a.entry, b.entry, *order.keys);
+    return order.complete ? 0 : compare_tie(a.entry, b.entry, order);
 }
 
 void insertion_sort(entry_key* keys, size_t n, const key_order& order) {
@@ -157,7 +185,7 @@ void insertion_sort(entry_key* keys, size_t n, const key_order& order) {
 // made by arithmetic rather than by a branch the processor would guess half the time
 // wrong; only equal keys branch off, to the comparators.
 inline bool goes_before(const entry_key& y, const entry_key& x, const key_order& order) {
-    if (x.high == y.high && x.low == y.low) return !order.complete && compare_by_keys(x.entry, y.entry, *order.keys) > 0;
+    if (x.high == y.high && x.low == y.low) return !order.complete && compare_tie(x.entry, y.entry, order) > 0;
     return (y.high < x.high) | ((y.high == x.high) & (y.low < x.low));
 }
 

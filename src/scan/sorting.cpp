@@ -70,24 +70,6 @@ const file_entry* entry(const void* record) { return static_cast<const file_entr
 
 unsigned folded(unsigned c) { return c - 'A' < 26u ? c + ('a' - 'A') : c; }
 
-// Byte order of two texts after folding A-Z to lower case; a prefix is less. Equal bytes
-// need no folding, so only a difference is folded, to tell a case difference from a real
-// one.
-int compare_folded(const char* a, const char* b) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-    for (;; ++p, ++q) {
-        unsigned ca = *p, cb = *q;
-        if (ca == cb) {
-            if (ca == 0) return 0;
-            continue;
-        }
-        ca = folded(ca);
-        cb = folded(cb);
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-}
-
 int compare_bytes(const char* a, const char* b) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
@@ -179,6 +161,23 @@ void sort_list(entry_list& list, const sort_keys& keys) {
 }
 
 }  // namespace
+
+// Equal bytes need no folding, so only a difference is folded, to tell a case difference
+// from a real one.
+int compare_folded(const char* a, const char* b) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++p, ++q) {
+        unsigned ca = *p, cb = *q;
+        if (ca == cb) {
+            if (ca == 0) return 0;
+            continue;
+        }
+        ca = folded(ca);
+        cb = folded(cb);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+}
 
 void* merge_sort_list(void* head, size_t link_offset, list_comparator compare, void* sentinel) {
     list_sort sort = {link_offset, compare, sentinel};

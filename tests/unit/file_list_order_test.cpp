@@ -42,11 +42,14 @@ const pass_table tables[] = {
 };
 
 // Names and extensions that differ in case only, are prefixes of each other or are
-// equal, so that most comparisons go deep and many keys tie.
+// equal, so that most comparisons go deep and many keys tie; names that differ just past
+// the 16 and the 10 bytes of a name that the packed keys hold.
 const char* const names[] = {"a", "A", "b.c", "B.C", "b.C", "ab", "", ".x", "a.txt", "A.TXT", "z",
                              "report_0001", "REPORT_0001", "report_00010", "\xC3\xA9t\xC3\xA9",
                              "a name longer than the key: 1", "A NAME LONGER THAN THE KEY: 1",
-                             "a name longer than the key: 2", "a name longer than the keY", "\xFF\xFE"};
+                             "a name longer than the key: 2", "a name longer than the keY", "\xFF\xFE",
+                             "0123456789abcdefA", "0123456789ABCDEFb", "0123456789abcdefa",
+                             "0123456789abcdef", "abcdefghijK", "abcdefghijk", "ABCDEFGHIJl"};
 const char* const exts[] = {"", ".c", ".C", ".txt", ".TXT", ".x"};
 
 bool dir_before_file(const file_entry* a, const file_entry* b) { return a->is_dir && !b->is_dir; }
