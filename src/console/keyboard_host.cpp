@@ -190,13 +190,6 @@ bool take_report(unsigned* col, unsigned* row) {
     return false;
 }
 
-// The terminal to show the pause prompt on when standard output goes elsewhere.
-int prompt_fd() {
-    static int fd = -2;
-    if (fd == -2) fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    return fd;
-}
-
 void write_fd(int fd, const char* text) {
     size_t n = std::strlen(text);
     while (n) {
@@ -235,16 +228,9 @@ bool terminal_query_cursor(unsigned* col, unsigned* row) {
     return answered;
 }
 
-uint16_t terminal_read_key(const char* side_prompt) {
+uint16_t terminal_read_key(void) {
     rt_out_flush();
     if (terminal_key_fd() < 0) return KEY_ENTER;   // nobody can press a key: do not wait
-    int shown_on = -1;
-    if (side_prompt && !isatty(1) && prompt_fd() >= 0) {
-        shown_on = prompt_fd();
-        write_fd(shown_on, "\r");
-        write_fd(shown_on, side_prompt);
-        write_fd(shown_on, "\x1b[K");
-    }
     terminal_enter_raw(key_fd);
     uint16_t key = KEY_UNKNOWN;
     for (;;) {
@@ -253,6 +239,5 @@ uint16_t terminal_read_key(const char* side_prompt) {
         if (!report) break;
     }
     terminal_leave_raw();
-    if (shown_on >= 0) write_fd(shown_on, "\r\x1b[K");
     return key;
 }

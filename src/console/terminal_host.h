@@ -11,8 +11,11 @@
 void terminal_note_wrap_off(bool off);
 void terminal_note_cursor_hidden(bool hidden);
 void terminal_note_colours(bool set);
-// Installs the handlers of Ctrl-C, Ctrl-\, termination, hang-up and suspension (once).
+// Installs the handlers of Ctrl-C, Ctrl-\, termination, hang-up, suspension and window
+// size changes (once).
 void terminal_install_signal_handlers(void);
+// How many times the window's size has changed (SIGWINCH) since the handlers came.
+unsigned terminal_resize_count(void);
 // No echo on fd for the rest of the run, so typed-ahead keys do not land on the drawing.
 void terminal_quiet_input(int fd);
 // Raw input on fd (no line editing, no echo; Ctrl-C still interrupts), and back.
@@ -29,4 +32,4 @@ int terminal_key_fd(void);
 // does not answer in time; keys typed meanwhile are kept for terminal_read_key.
 bool terminal_query_cursor(unsigned* col, unsigned* row);
 // One key as a PC key code; typed-ahead keys first. With no terminal: Enter, at once.
-uint16_t terminal_read_key(const char* side_prompt);
+uint16_t terminal_read_key(void);

@@ -23,6 +23,7 @@ enum input_mode : sig_atomic_t {
     INPUT_RAW = 2,        // no echo, no line editing: keys one at a time
 };
 volatile sig_atomic_t input_state = INPUT_AS_FOUND;
+volatile sig_atomic_t resizes = 0;         // window size changes seen (SIGWINCH)
 bool quiet_run = false;                    // between key reads the input stays quiet
 int input_fd = -1;                         // the terminal whose input mode is changed
 termios found_mode;                        // its mode at start
@@ -94,6 +95,8 @@ void on_continue(int) {
     reapply_now();
 }
 
+void on_resize(int) { resizes = resizes + 1; }
+
 // Installs handler for signal_number unless the signal was ignored when the program
 // started (a program started with nohup keeps ignoring hang-ups).
 void install(int signal_number, void (*handler)(int)) {
@@ -118,7 +121,10 @@ void terminal_install_signal_handlers(void) {
     for (int signal_number : ending_signals) install(signal_number, on_ending_signal);
     install(SIGTSTP, on_suspend);
     install(SIGCONT, on_continue);
+    install(SIGWINCH, on_resize);
 }
+
+unsigned terminal_resize_count(void) { return static_cast<unsigned>(resizes); }
 
 namespace {
 

@@ -58,14 +58,17 @@ void put_newline(void) {
 
 // Counts the line just ended; at a full screen shows the prompt and waits for a key.
 // Escape ends the run at once; any other key erases the prompt (colour) or leaves it on
-// a line of its own (plain).
+// a line of its own (plain). A screen resized meanwhile gives the page its new rows;
+// output that no screen shows page by page (a file or a pipe on the host) never pauses.
 void check_pause(void) {
-    if (!settings.pause) return;
+    follow_screen_size();
+    if (!settings.pause || !console_can_pause()) return;
     ++line_count;
     if (line_count < static_cast<uint16_t>(screen_rows - 1)) return;
     put_text(settings.colornhead, pause_prompt);
     rt_out_flush();   // the prompt is on show before the wait
     uint16_t key = console_wait_key(pause_prompt);
+    follow_screen_size();   // a window resized while the prompt waited
     if (key == KEY_ESCAPE) exit_program(EXIT_NORMAL, nullptr);
     if (settings.color) {
         console_return();
