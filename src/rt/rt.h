@@ -68,6 +68,8 @@ const char* rt_getenv(const char* name);      // null when the variable is not s
 // "text: description of the last error" on standard error, as perror does. The last
 // error is that of the latest failed open or noted call.
 void rt_perror(const char* text);
+// The description of the last error that rt_perror writes after its text.
+const char* rt_error_text(void);
 // Notes the error of a failed platform call for rt_perror (host: an errno value; DOS: a
 // DOS error code). The file services note a search that could not start.
 void rt_note_error(int error);

@@ -358,9 +358,11 @@ void rt_out_flush(void) {
     out_used = 0;
 }
 
+const char* rt_error_text(void) { return error_text(last_error); }
+
 void rt_perror(const char* text) {
     rt_out_flush();
-    const char* message = error_text(last_error);
+    const char* message = rt_error_text();
     write_handle(HANDLE_STDERR, text, static_cast<uint16_t>(rt_strlen(text)));
     write_handle(HANDLE_STDERR, ": ", 2);
     write_handle(HANDLE_STDERR, message, static_cast<uint16_t>(rt_strlen(message)));

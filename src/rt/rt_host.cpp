@@ -364,10 +364,9 @@ void write_err_line(std::string line) {
 
 }  // namespace
 
-void rt_perror(const char* text) {
-    int error = last_error ? last_error : errno;
-    write_err_line(shown_on_stderr(text) + ": " + std::strerror(error));
-}
+void rt_perror(const char* text) { write_err_line(shown_on_stderr(text) + ": " + rt_error_text()); }
+
+const char* rt_error_text(void) { return std::strerror(last_error ? last_error : errno); }
 
 void rt_err_line(const char* text) { write_err_line(shown_on_stderr(text)); }
 

@@ -8,6 +8,7 @@
 #include "rt/rt.h"
 #include "scan/dos_services.h"
 #include "scan/specs.h"
+#include "show/reports.h"
 #include "show/totals.h"
 #include "tree/tree_walk.h"
 
@@ -90,12 +91,32 @@ bool is_dot_entry(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
+// "FindFirst: <what was searched>: <why>". The pattern "*.*" that the scan itself puts
+// after a folder is left out, so the report names the folder; a specification's own
+// pattern (a top level that matches nothing) stays.
+void report_failed_search(void) {
+    enum { ROOT_LENGTH = 3 };   // "C:\\": a root keeps its backslash
+    const char prefix[] = "FindFirst: ";
+    size_t shown = rt_strlen(tree_path);
+    size_t pattern = sizeof all_files - 1;
+    if (shown > pattern && tree_path[shown - pattern - 1] == '\\' &&
+        rt_strcmp(tree_path + shown - pattern, all_files) == 0) {
+        shown -= pattern;
+        if (shown > ROOT_LENGTH) --shown;
+    }
+    char text[sizeof prefix + PATH_CAP];
+    rt_memcpy(text, prefix, sizeof prefix - 1);
+    rt_memcpy(text + sizeof prefix - 1, tree_path, shown);
+    text[sizeof prefix - 1 + shown] = 0;
+    put_report(text);
+}
+
 // Long names: every entry, hidden and system ones included. A search that cannot start
-// is reported on standard error, and the directory counts as empty.
+// is reported, and the directory counts as empty.
 void read_long_names(tree_node* node) {
     uint16_t handle = lfn_find_first(tree_path, 0, 0xFF, &long_entry);
     if (handle == 0) {
-        rt_perror("FindFirst");
+        report_failed_search();
         return;
     }
     tree_node* tail = nullptr;

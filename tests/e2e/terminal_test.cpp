@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "e2e/e2e_support.h"
@@ -347,6 +348,78 @@ TEST_F(Terminal, DeepTreeUnderASmallStackEndsNormally) {
     ASSERT_TRUE(s.wait_for_exit(&code, 60000)) << s.capture_text();
     EXPECT_EQ(0, code);
     EXPECT_GE(s.capture().find_row("Total disk space = 1,073,741,824 bytes"), 0) << s.capture_text();
+    expect_restored(s);
+}
+
+// Fault: the tree's reports of unreadable folders went to standard error beside the colour
+// drawing, so 62 of them pushed the title off, the prompt landed on the root line and the
+// shell's prompt overwrote the footer. They are lines of the output now: the first page is
+// the title, the first 23 reports and the prompt; the last page ends with the table as the
+// plain output has it.
+TEST_F(Terminal, UnreadableFoldersInAColourTreeKeepTheScreenWhole) {
+    const char setpriv[] = "/usr/bin/setpriv";   // runs the program as "nobody" under root
+    std::vector<std::string> as_user;
+    if (geteuid() == 0) {
+        if (access(setpriv, X_OK) != 0) GTEST_SKIP() << "running as root without " << setpriv;
+        as_user = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+        e2e::make_dir(home / "config");
+        for (const std::string& folder : {home.path(), home / "config"}) {
+            ASSERT_EQ(0, chmod(folder.c_str(), 0777));
+        }
+    }
+    std::string drive = home / "drive";
+    const int unreadable = 62;
+    for (int i = 0; i < unreadable; ++i) {
+        std::string name = drive + "/locked" + std::to_string(10 + i);
+        e2e::make_dir(name);
+        ASSERT_EQ(0, chmod(name.c_str(), 0));
+    }
+    e2e::make_dir(drive + "/open");
+    std::map<std::string, std::string> env = environment();
+    env["ZAVL_DRIVES"] = e2e::mapped_drive('T', drive, "LOCKS", 4096, 1073741824ull, 536870912ull);
+    auto session_line = [&](const std::string& switches) {
+        std::vector<std::string> argv = as_user;
+        argv.insert(argv.end(), {ZAVL_BINARY, switches, "T:\\"});
+        return "cd " + home.path() + "; " + term::command_then_report(term::command(argv, env));
+    };
+    {
+        term::session s(80, 25, session_line("-d"));
+        ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+        term::screen screen = s.capture();
+        EXPECT_EQ(repeat(" ", 28) + " ZAVL.EXE - Version 1.93", screen.row_text(0));
+        std::set<std::string> reported;   // the folders come in the order the folder lists them
+        for (size_t row = 1; row <= 23; ++row) {
+            std::string text = screen.row_text(row);
+            EXPECT_EQ(0u, text.rfind("FindFirst: T:\\locked", 0)) << row << ": " << text;
+            EXPECT_EQ(41u, text.size()) << row << ": " << text;
+            EXPECT_NE(std::string::npos, text.find(": Permission denied")) << row << ": " << text;
+            reported.insert(text);
+        }
+        EXPECT_EQ(23u, reported.size());
+        EXPECT_EQ(prompt, screen.row_text(24));
+        s.send_keys({"Escape"});
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        expect_restored(s);
+    }
+    // The same table in plain output, to compare the end of the colour screen with.
+    std::string plain_file = home / "plain.txt";
+    std::vector<std::string> argv = as_user;
+    argv.insert(argv.end(), {ZAVL_BINARY, "-kpd", "T:\\"});
+    term::session plain(80, 25, term::command(argv, env) + " > " + plain_file + " 2>/dev/null; echo done; sleep 1000");
+    ASSERT_TRUE(plain.wait_for("done")) << plain.capture_text();
+    std::vector<std::string> table = e2e::lines_of(e2e::read_file(plain_file));
+    ASSERT_GT(table.size(), 24u);
+    term::session s(80, 25, session_line("-pd"));
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    term::screen screen = s.capture();
+    int exit_row = screen.find_row("[exit ");
+    ASSERT_GE(exit_row, 20) << s.capture_text();
+    for (int row = 0; row < exit_row; ++row) {
+        EXPECT_EQ(table[table.size() - static_cast<size_t>(exit_row - row)], screen.row_text(static_cast<size_t>(row)))
+            << "row " << row << "\n" << s.capture_text();
+    }
     expect_restored(s);
 }
 

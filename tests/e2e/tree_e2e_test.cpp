@@ -186,8 +186,7 @@ TEST_F(TreeEndToEnd, UnreadableFolderIsReportedAndCountedAsEmpty) {
     e2e::run_result r = run({"-kpd", "T:\\"}, user);
     chmod(path("locked").c_str(), 0755);
     EXPECT_EQ(0, r.exit_code);
-    EXPECT_EQ(0u, r.err.rfind("FindFirst: ", 0)) << r.err;
-    EXPECT_NE(std::string::npos, r.err.find("ermission")) << r.err;
+    EXPECT_EQ("FindFirst: T:\\locked: Permission denied\n", r.err);
     std::vector<std::string> want = heading(box, "FIXTURE");
     std::vector<std::string> body = {
         all_line(box, "<root>", "0", "4,096", "10", "16,384"),
@@ -242,7 +241,7 @@ TEST_F(TreeEndToEnd, PatternMatchingNothingIsReportedAndShowsTheTopNode) {
     e2e::make_dir(path("sub"));
     e2e::run_result r = run({"-kpdu", "T:\\*.xyz"});
     EXPECT_EQ(0, r.exit_code);
-    EXPECT_EQ(0u, r.err.rfind("FindFirst: ", 0)) << r.err;
+    EXPECT_EQ("FindFirst: T:\\*.xyz: No such file or directory\n", r.err);
     std::vector<std::string> want = heading(box, "FIXTURE");
     want.push_back(totals_line(box, "<ROOT>", "0", "4,096"));
     for (const std::string& line : footer(box)) want.push_back(line);

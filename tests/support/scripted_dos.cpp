@@ -2,10 +2,13 @@
 #include "support/scripted_dos.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+#include "rt/rt.h"
 
 uint16_t os_version = 0;
 
@@ -308,6 +311,12 @@ struct listed {
     std::string short_name;
 };
 
+// A search that finds nothing notes why, as the file services do, and returns result.
+int not_found(int result) {
+    rt_note_error(ENOENT);
+    return result;
+}
+
 // The directory and pattern of a search path, or false.
 bool search_place(const char* path, drive_state** drive, node** dir, std::string* pattern,
                   bool* is_root) {
@@ -474,7 +483,7 @@ int short_find_first(const char* path, uint8_t mask, find_record* record) {
     node* dir = nullptr;
     std::string pattern;
     bool is_root = false;
-    if (!search_place(path, &drive, &dir, &pattern, &is_root)) return 3;
+    if (!search_place(path, &drive, &dir, &pattern, &is_root)) return not_found(3);
     short_search s;
     for (const listed& l : entries_of(*drive, *dir, is_root)) {
         if (!short_mask_allows(mask, l.entry.attr)) continue;
@@ -487,7 +496,7 @@ int short_find_first(const char* path, uint8_t mask, find_record* record) {
         std::strncpy(r.name, l.short_name.c_str(), SHORT_NAME_CAP - 1);
         s.matches.push_back(r);
     }
-    if (s.matches.empty()) return 18;
+    if (s.matches.empty()) return not_found(18);
     dos().short_searches.push_back(s);
     uint32_t id = static_cast<uint32_t>(dos().short_searches.size());
     std::memcpy(record->reserved, &id, sizeof id);
@@ -503,7 +512,7 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
     node* dir = nullptr;
     std::string pattern;
     bool is_root = false;
-    if (!search_place(path, &drive, &dir, &pattern, &is_root)) return 0;
+    if (!search_place(path, &drive, &dir, &pattern, &is_root)) return static_cast<uint16_t>(not_found(0));
     lfn_search s;
     const uint8_t checked = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY | ATTR_VOLUME;
     for (const listed& l : entries_of(*drive, *dir, is_root)) {
@@ -520,7 +529,7 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
         std::strncpy(d.name, l.entry.long_name.c_str(), LONG_NAME_CAP - 1);
         s.matches.push_back(d);
     }
-    if (s.matches.empty()) return 0;
+    if (s.matches.empty()) return static_cast<uint16_t>(not_found(0));
     uint16_t handle = dos().next_handle++;
     dos().lfn_searches[handle] = s;
     next_lfn(handle, data);

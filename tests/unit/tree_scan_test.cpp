@@ -264,8 +264,7 @@ TEST_F(TreeScan, LongNamePatternMatchingNothingIsReportedAndLeavesTheTopNode) {
     add_file("C:\\DATA\\A.TXT", 10);
     add_dir("C:\\DATA\\SUB");
     scan("C:\\DATA\\*.XYZ");
-    EXPECT_EQ(0u, captured().err.rfind("FindFirst: ", 0)) << captured().err;
-    EXPECT_EQ('\n', captured().err.back());
+    EXPECT_EQ("FindFirst: C:\\DATA\\*.XYZ: No such file or directory\n", captured().err);
     EXPECT_EQ(nullptr, tree_root->child);
     EXPECT_EQ(0u, value(tree_root->total_bytes));
     EXPECT_EQ(CLUSTER, value(tree_root->total_disk));
