@@ -12,6 +12,7 @@ enum { SWITCH_SLASH = 1 };               // '/' also starts a switch cluster
 enum { TARGET_SPEC_LIMIT = 20 };         // room of the target specification table
 enum { SORT_RUN_SLOTS = 2 };             // sorted runs merged at once: pairs only (code size)
 enum { SORT_KEYS_IN_LINE = 0 };          // the common sort keys get no code of their own
+enum { INI_MADE_HERE = 1 };              // no place beside the program: .\zavl.ini is written
 #else
 typedef uint64_t file_size_t;            // the whole size of a host file
 enum { PATH_CAP = 4096 };                // host path texts, terminator included
@@ -20,6 +21,7 @@ enum { SWITCH_SLASH = 0 };               // '/' starts absolute paths on the hos
 enum { TARGET_SPEC_LIMIT = 0 };          // 0: no limit, the shell expands wildcards
 enum { SORT_RUN_SLOTS = 64 };            // long sorted runs merged at once (a power of two)
 enum { SORT_KEYS_IN_LINE = 1 };          // the common sort keys compared in line
+enum { INI_MADE_HERE = 0 };              // a current-directory zavl.ini is read, never made
 #endif
 
 // The shared work line holds one formatted line: a path and its decoration.

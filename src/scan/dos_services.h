@@ -76,6 +76,10 @@ int short_find_next(find_record* record);
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data);
 // 714Fh: 0 with the next match; non-zero when there are no more.
 int lfn_find_next(uint16_t handle, lfn_find_data* data);
+// 1 when the last find first (short or long) that found nothing could not read its folder
+// (access denied, an I/O error, not a directory), 0 when it only found no such entry or
+// found something. The reason is noted for rt_perror and rt_error_text.
+uint8_t search_failure(void);
 // 71A1h: closes a handle of lfn_find_first.
 void lfn_find_close(uint16_t handle);
 // 7160h: 0 when dest (PATH_CAP bytes) holds the full long path of source.

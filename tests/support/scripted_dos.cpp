@@ -49,6 +49,8 @@ struct state {
     std::vector<std::string> focus_paths;
     std::vector<std::string> search_log;
     scripted_call_counts calls;
+    std::map<const node*, int> unreadable;   // folders whose searches fail, with the error
+    bool folder_unread = false;              // the last find first could not read its folder
 };
 
 state& dos() {
@@ -314,7 +316,18 @@ struct listed {
 // A search that finds nothing notes why, as the file services do, and returns result.
 int not_found(int result) {
     rt_note_error(ENOENT);
+    dos().folder_unread = false;
     return result;
+}
+
+// A search in a folder made unreadable fails with its error.
+bool unreadable(const node* dir, int* result, int failure) {
+    auto it = dos().unreadable.find(dir);
+    if (it == dos().unreadable.end()) return false;
+    rt_note_error(it->second);
+    dos().folder_unread = true;
+    *result = failure;
+    return true;
 }
 
 // The directory and pattern of a search path, or false.
@@ -448,6 +461,10 @@ void set_dos_version(uint16_t version) {
     os_version = version;
 }
 
+void scripted_fail_searches_in(const std::string& folder, int error) {
+    dos().unreadable[&make_path(folder, true)] = error;
+}
+
 void scripted_fail_full_path(bool fail) { dos().fail_full_path = fail; }
 void scripted_fail_lfn_full_path(bool fail) { dos().fail_lfn_full_path = fail; }
 void scripted_lfn_full_path_keeps_backslash(bool keep) { dos().lfn_keeps_backslash = keep; }
@@ -484,6 +501,9 @@ int short_find_first(const char* path, uint8_t mask, find_record* record) {
     std::string pattern;
     bool is_root = false;
     if (!search_place(path, &drive, &dir, &pattern, &is_root)) return not_found(3);
+    int refused = 0;
+    if (unreadable(dir, &refused, 5)) return refused;
+    dos().folder_unread = false;
     short_search s;
     for (const listed& l : entries_of(*drive, *dir, is_root)) {
         if (!short_mask_allows(mask, l.entry.attr)) continue;
@@ -513,6 +533,9 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
     std::string pattern;
     bool is_root = false;
     if (!search_place(path, &drive, &dir, &pattern, &is_root)) return static_cast<uint16_t>(not_found(0));
+    int refused = 0;
+    if (unreadable(dir, &refused, 0)) return 0;
+    dos().folder_unread = false;
     lfn_search s;
     const uint8_t checked = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY | ATTR_VOLUME;
     for (const listed& l : entries_of(*drive, *dir, is_root)) {
@@ -537,6 +560,8 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
 }
 
 int lfn_find_next(uint16_t handle, lfn_find_data* data) { return next_lfn(handle, data); }
+
+uint8_t search_failure(void) { return dos().folder_unread ? 1 : 0; }
 
 void lfn_find_close(uint16_t handle) { dos().lfn_searches.erase(handle); }
 

@@ -99,6 +99,9 @@ void set_dos_version(uint16_t version);
 
 // Failure injection.
 void scripted_fail_full_path(bool fail);          // full_path fails for every path
+// Every search in the folder at a full path (made when missing) finds nothing, with error
+// (an errno value, EACCES say) noted as the reason and search_failure reporting 1.
+void scripted_fail_searches_in(const std::string& folder, int error);
 void scripted_fail_lfn_full_path(bool fail);      // lfn_full_path fails for every path
 void scripted_lfn_full_path_keeps_backslash(bool keep);   // default true
 
