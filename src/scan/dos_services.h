@@ -101,3 +101,8 @@ int full_path(const char* path, char* dest);
 // cluster size, space) are about. DOS answers per drive letter and ignores it; the host
 // answers for the file system holding this directory.
 void focus_directory(const char* path);
+// Whether the tree may read the folder of a search path (the text before its last
+// backslash): 0 for a folder whose entries are no files, which the tree shows with nothing
+// below it. The host says 0 for a mount point of a kernel pseudo file system (proc, sysfs,
+// devtmpfs ..., see pseudo_mounts_host.h); DOS has none and says 1.
+uint8_t folder_holds_files(const char* path);

@@ -169,13 +169,15 @@ bool enter_directory(const tree_node* node, size_t* keep) {
 }
 
 // Reads the directory of one level: its files are counted and its subdirectories become
-// its child list. The level notes the length of tree_path to go back to afterwards.
+// its child list. The level notes the length of tree_path to go back to afterwards. A
+// folder whose entries are no files (the binding knows them) stays a node with nothing
+// below it.
 void read_level(tree_level* level) {
     size_t keep = rt_strlen(tree_path);
     bool searchable = tree_depth == 0 || enter_directory(level->node, &keep);
     level->mark = static_cast<uint16_t>(keep);
     ++tree_depth;
-    if (!searchable) return;
+    if (!searchable || !folder_holds_files(tree_path)) return;
     if (long_names_active) read_long_names(level->node);
     else read_short_names(level->node);
 }

@@ -2,6 +2,7 @@
 // environment, working directory and standard input, and collect what it wrote.
 #pragma once
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -41,7 +42,13 @@ struct run_options {
     std::string program = ZAVL_BINARY;           // the program to run
     std::string argv0;                           // argv[0]; empty: the program path
     rlim_t stack_limit = 0;                      // bytes of stack the program gets; 0: as is
+    int user = -1;                               // a user id to run as (from root); -1: unchanged
 };
+
+// The user id an end-to-end test runs the program as when permissions must hold: as root,
+// "nobody" (permissions do not stop root); as any other user, that user (-1).
+constexpr int NOBODY = 65534;
+inline int unprivileged_user() { return geteuid() == 0 ? NOBODY : -1; }
 
 // A temporary folder removed when the object goes away.
 class temp_dir {
@@ -196,6 +203,17 @@ inline run_result run(const run_options& options) {
             rlimit limit{options.stack_limit, options.stack_limit};
             if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(125);
         }
+        // Another user: the program is opened while still root, so it starts from wherever
+        // the build lies (a checkout under /root included), and the working directory may be
+        // one the user cannot reach.
+        int program_fd = -1;
+        if (options.user >= 0) {
+            program_fd = open(options.program.c_str(), O_PATH | O_CLOEXEC);
+            gid_t group = static_cast<gid_t>(options.user);
+            if (program_fd < 0 || setgroups(0, nullptr) != 0 || setgid(group) != 0 ||
+                setuid(static_cast<uid_t>(options.user)) != 0)
+                _exit(125);
+        }
         std::vector<char*> argv;
         std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
         argv.push_back(argv0.data());
@@ -205,7 +223,8 @@ inline run_result run(const run_options& options) {
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        execve(options.program.c_str(), argv.data(), envp.data());
+        if (program_fd >= 0) fexecve(program_fd, argv.data(), envp.data());
+        else execve(options.program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;

@@ -17,9 +17,6 @@ using e2e::temp_dir;
 const std::string H = "\u2550", V = "\u2502", DT = "\u2564", UT = "\u2567", X = "\u256A";
 const std::string MORE = "\u251C", LAST = "\u2514", DOWN = "\u2502";   // ├ └ │
 
-const char SETPRIV[] = "/usr/bin/setpriv";   // runs a program as another user
-constexpr int NOBODY = 65534;                  // the unprivileged user id
-
 constexpr unsigned long CLUSTER = 4096;
 constexpr unsigned long long TOTAL = 1073741824ull, FREE = 536870912ull;
 
@@ -74,16 +71,11 @@ protected:
         e2e::make_dir(dir / "cwd");
         e2e::make_dir(dir / "config");
     }
-    // Runs the program; as_user (a user id) runs it through setpriv as that user.
+    // Runs the program; as_user (a user id, from root) runs it as that user.
     e2e::run_result run(const std::vector<std::string>& args, int as_user = -1) {
         e2e::run_options o;
         o.args = args;
-        if (as_user >= 0) {
-            std::string id = std::to_string(as_user);
-            o.program = SETPRIV;
-            o.args = {"--reuid=" + id, "--regid=" + id, "--clear-groups", ZAVL_BINARY};
-            o.args.insert(o.args.end(), args.begin(), args.end());
-        }
+        o.user = as_user;
         o.cwd = dir / "cwd";
         o.env["XDG_CONFIG_HOME"] = dir / "config";
         o.env["HOME"] = dir.path();
@@ -169,16 +161,10 @@ TEST_F(TreeEndToEnd, LinksAreCountedAsFilesAndNeverFollowed) {
 
 TEST_F(TreeEndToEnd, UnreadableFolderIsReportedAndCountedAsEmpty) {
     // Permissions do not stop the superuser: as root the program runs as "nobody", in
-    // folders that user may enter, when setpriv is there to switch.
-    int user = -1;
-    if (geteuid() == 0) {
-        if (access(SETPRIV, X_OK) != 0) GTEST_SKIP() << "running as root without " << SETPRIV;
-        user = NOBODY;
-        for (const std::string& folder : {dir.path(), dir / "config"}) {
-            ASSERT_EQ(0, chmod(folder.c_str(), 0777));
-        }
-        e2e::run_result probe = run({"-?"}, user);
-        if (probe.exit_code != 0) GTEST_SKIP() << "the program cannot run as nobody here";
+    // folders that user may enter.
+    int user = e2e::unprivileged_user();
+    for (const std::string& folder : {dir.path(), dir / "config"}) {
+        ASSERT_EQ(0, chmod(folder.c_str(), 0777));
     }
     e2e::make_file(path("locked/hidden.bin"), 9999);
     e2e::make_file(path("open/seen.bin"), 10);
@@ -244,6 +230,52 @@ TEST_F(TreeEndToEnd, PatternMatchingNothingIsReportedAndShowsTheTopNode) {
     EXPECT_EQ("FindFirst: T:\\*.xyz: No such file or directory\n", r.err);
     std::vector<std::string> want = heading(box, "FIXTURE");
     want.push_back(totals_line(box, "<ROOT>", "0", "4,096"));
+    for (const std::string& line : footer(box)) want.push_back(line);
+    EXPECT_EQ(want, table(r.out));
+}
+
+// Fault: the tree walked /proc, /sys and /dev and added their made-up sizes to the totals.
+// In a private mount namespace, proc mounted in the drive is a node with nothing below it,
+// and so is sysfs mounted below a real file system (tmpfs), which is scanned itself.
+TEST_F(TreeEndToEnd, PseudoFileSystemsAreNotDescended) {
+    const char unshare[] = "/usr/bin/unshare";
+    e2e::run_options probe;
+    probe.program = unshare;
+    probe.args = {"-m", "true"};
+    if (access(unshare, X_OK) != 0 || e2e::run(probe).exit_code != 0) {
+        // The superuser (as in CI) can always make a mount namespace: there it must run.
+        ASSERT_NE(0u, geteuid()) << "unshare -m failed as root";
+        GTEST_SKIP() << "unshare -m is not possible here (it needs root or CAP_SYS_ADMIN)";
+    }
+    e2e::make_dir(path("plain/sub"));
+    e2e::make_file(path("plain/f"), 3);
+    e2e::make_dir(path("procfs"));
+    e2e::make_dir(path("realfs"));
+    std::string script = "mount -t proc proc '" + path("procfs") + "' && mount -t tmpfs tmpfs '" +
+                         path("realfs") + "' && mkdir -p '" + path("realfs/inner/sysfs") +
+                         "' && head -c 5000 /dev/zero > '" + path("realfs/inner/x") +
+                         "' && mount -t sysfs sysfs '" + path("realfs/inner/sysfs") + "' && exec '" +
+                         ZAVL_BINARY + "' -kpd 'T:\\'";
+    e2e::run_options o;
+    o.program = unshare;
+    o.args = {"-m", "sh", "-c", script};
+    o.cwd = dir / "cwd";
+    o.env = {{"XDG_CONFIG_HOME", dir / "config"}, {"HOME", dir.path()},
+             {"ZAVL_DRIVES", e2e::mapped_drive('T', drive, "FIXTURE", CLUSTER, TOTAL, FREE)}};
+    e2e::run_result r = e2e::run(o);
+    ASSERT_EQ(0, r.exit_code) << r.err;
+    EXPECT_EQ("", r.err);
+    std::vector<std::string> want = heading(box, "FIXTURE");
+    std::vector<std::string> body = {
+        all_line(box, "<root>", "0", "4,096", "5,003", "40,960"),
+        all_line(box, MORE + "plain", "3", "8,192", "3", "12,288"),
+        totals_line(box, DOWN + LAST + "sub", "0", "4,096"),
+        totals_line(box, MORE + "procfs", "0", "4,096"),
+        all_line(box, LAST + "realfs", "0", "4,096", "5,000", "20,480"),
+        all_line(box, " " + LAST + "inner", "5,000", "12,288", "5,000", "16,384"),
+        totals_line(box, "  " + LAST + "sysfs", "0", "4,096"),
+    };
+    want.insert(want.end(), body.begin(), body.end());
     for (const std::string& line : footer(box)) want.push_back(line);
     EXPECT_EQ(want, table(r.out));
 }

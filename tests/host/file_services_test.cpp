@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -398,12 +399,15 @@ TEST_F(FileServices, UnreadableFolderFindsNothing) {
         EXPECT_TRUE(check());
         return;
     }
-    // Permissions do not stop root: the searches run in a child that gives up root.
+    // Permissions do not stop root: the searches run in a child that gives up root, in the
+    // test's own folder (the build's, under a checkout in /root, is out of its reach).
     chmod(folder.path().c_str(), 0755);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        if (chdir(folder.path().c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
+            setuid(65534) != 0)
+            _exit(2);
         _exit(check() ? 0 : 1);
     }
     int status = 0;

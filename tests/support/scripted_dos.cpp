@@ -636,3 +636,12 @@ int disk_free(uint8_t drive, disk_free_record* record) {
 uint8_t current_drive(void) { return static_cast<uint8_t>(dos().current - 'A' + 1); }
 
 void focus_directory(const char* path) { dos().focus_paths.push_back(path ? path : ""); }
+
+uint8_t folder_holds_files(const char* path) {
+    drive_state* drive = nullptr;
+    node* dir = nullptr;
+    std::string pattern;
+    bool is_root = false;
+    if (!search_place(path, &drive, &dir, &pattern, &is_root)) return 1;
+    return dir->entry.holds_no_files ? 0 : 1;
+}

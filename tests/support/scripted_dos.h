@@ -79,6 +79,8 @@ struct scripted_entry {
     dos_stamp   access = {0x6000, 0x1ECF};
     dos_stamp   creation = {0x6000, 0x1ECF};
     uint64_t    size = 0;
+    bool        holds_no_files = false;   // a folder folder_holds_files says 0 for (on the
+                                          // host: a mount point of proc, sysfs and the like)
 };
 
 // Clears every drive, search and knob: DOS 7.10 (also in os_version), current drive C:.

@@ -303,6 +303,37 @@ TEST_F(TreeScan, FolderWhosePathWouldNotFitCountsAsEmpty) {
     EXPECT_EQ(0, tree_depth);
 }
 
+// A folder the binding says holds no files (on the host, a mount point of proc or sysfs)
+// is a node with nothing below it; the folders beside it and the top are read as usual.
+TEST_F(TreeScan, FoldersWithoutFilesAreNodesWithNothingBelow) {
+    add_file("C:\\R\\PROC\\KCORE", 5 * GIB).attr = ATTR_ARCHIVE;
+    add_dir("C:\\R\\PROC\\SELF");
+    add_dir("C:\\R\\PROC").holds_no_files = true;
+    add_file("C:\\R\\REAL\\F", 10);
+    add_file("C:\\R\\REAL\\DEEP\\G", 20);
+    for (bool long_names : {true, false}) {
+        scan("C:\\R\\*.*", long_names);
+        const tree_node* proc = child_named(tree_root, long_names ? "PROC" : "proc");
+        ASSERT_NE(nullptr, proc) << long_names;
+        EXPECT_EQ(nullptr, proc->child);
+        EXPECT_EQ(0u, value(proc->total_bytes));
+        EXPECT_EQ(CLUSTER, value(proc->total_disk));
+        EXPECT_EQ(30u, value(tree_root->total_bytes)) << long_names;
+        EXPECT_EQ(0, tree_depth);
+        EXPECT_STREQ("C:\\R\\*.*", tree_path);
+        release_tree(tree_root);
+        tree_root = nullptr;
+    }
+    // The top of the tree itself: nothing is read.
+    scripted_clear_logs();
+    scan("C:\\R\\PROC\\*.*");
+    EXPECT_EQ(nullptr, tree_root->child);
+    EXPECT_EQ(0u, value(tree_root->total_bytes));
+    for (const std::string& search : scripted_search_log()) {
+        EXPECT_EQ(std::string::npos, search.find("PROC\\")) << search;   // the label's search only
+    }
+}
+
 TEST_F(TreeScan, ZeroClusterSizeCountsBytesOnly) {
     // A drive without a valid cluster size: whatever the query makes of it, the scan
     // itself must not divide by zero and counts the bytes as their space.
