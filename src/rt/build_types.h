@@ -14,6 +14,8 @@ enum { SORT_KEY_BLOCK = 0 };             // the file list is sorted by merging t
                                          // the heap is full of entries, and the code is small
 enum { ENTRY_BLOCK_BYTES = 0 };          // every entry its own allocation: a block's unused
                                          // room would cost entries, and exclusions free theirs
+enum { INI_MADE_HERE = 1 };              // no place beside the program: .\zavl.ini is written
+enum { PROMPT_ERASED_ON_ESCAPE = 0 };    // Escape leaves the pause prompt on the screen
 #else
 typedef uint64_t file_size_t;            // the whole size of a host file
 enum { PATH_CAP = 4096 };                // host path texts, terminator included
@@ -23,6 +25,8 @@ enum { TARGET_SPEC_LIMIT = 0 };          // 0: no limit, the shell expands wildc
 enum { SORT_KEY_BLOCK = 4096 };          // the file list is sorted by packed keys in blocks
                                          // of this many entries, which stay in the cache
 enum { ENTRY_BLOCK_BYTES = 65536 };      // entries cut from blocks this large, freed whole
+enum { INI_MADE_HERE = 0 };              // a current-directory zavl.ini is read, never made
+enum { PROMPT_ERASED_ON_ESCAPE = 1 };    // the shell's prompt after Escape starts a clean line
 #endif
 
 // The shared work line holds one formatted line: a path and its decoration.

@@ -88,6 +88,10 @@ int lfn_find_next(uint16_t handle, lfn_find_data* data);
 // bits; STAMP_ALL until said otherwise): a stamp not asked for holds no meaning. DOS
 // fills all three whatever is asked; the host converts only those asked for.
 void lfn_find_stamps(uint8_t stamps);
+// 1 when the last find first (short or long) that found nothing could not read its folder
+// (access denied, an I/O error, not a directory), 0 when it only found no such entry or
+// found something. The reason is noted for rt_perror and rt_error_text.
+uint8_t search_failure(void);
 // 71A1h: closes a handle of lfn_find_first.
 void lfn_find_close(uint16_t handle);
 // 7160h: 0 when dest (PATH_CAP bytes) holds the full long path of source.
@@ -109,3 +113,8 @@ int full_path(const char* path, char* dest);
 // cluster size, space) are about. DOS answers per drive letter and ignores it; the host
 // answers for the file system holding this directory.
 void focus_directory(const char* path);
+// Whether the tree may read the folder of a search path (the text before its last
+// backslash): 0 for a folder whose entries are no files, which the tree shows with nothing
+// below it. The host says 0 for a mount point of a kernel pseudo file system (proc, sysfs,
+// devtmpfs ..., see pseudo_mounts_host.h); DOS has none and says 1.
+uint8_t folder_holds_files(const char* path);

@@ -77,6 +77,10 @@ bool read_host_entry(int dir_fd, const char* name, host_entry* entry) {
     return read_entry(dir_fd, name, base_name(name), AT_SYMLINK_NOFOLLOW, entry);
 }
 
+bool read_followed_entry(const char* path, host_entry* entry) {
+    return read_entry(AT_FDCWD, path, base_name(path), 0, entry);
+}
+
 bool read_open_folder(int dir_fd, host_entry* entry) {
     return read_entry(dir_fd, "", ".", AT_EMPTY_PATH, entry);
 }

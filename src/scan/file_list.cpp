@@ -4,6 +4,7 @@
 
 #include "app/args.h"
 #include "app/exit.h"
+#include "app/messages.h"
 #include "settings/settings.h"
 #include "config/config.h"
 #include "rt/rt.h"
@@ -133,24 +134,25 @@ int match_spans(const char* a, size_t a_length, const char* b, size_t b_length) 
 
 }  // namespace
 
-void read_short_names(const char* spec) {
+uint8_t read_short_names(const char* spec) {
     find_record found;
-    if (short_find_first(spec, find_attr_mask, &found) != 0) return;
+    if (short_find_first(spec, find_attr_mask, &found) != 0) return search_failure();
     do {
         if (!mode_keeps(found.attr)) continue;
         if (found.name[0] == '.') continue;
         add_short_entry(found);
     } while (short_find_next(&found) == 0);
+    return 0;
 }
 
 // Only the stamp shown is asked of the search.
-void read_long_names(const char* spec) {
+uint8_t read_long_names(const char* spec) {
     lfn_find_data found;
     lfn_find_stamps(listed_stamp_bit());
     uint16_t handle = lfn_find_first(spec, 0, find_attr_mask, &found);
     if (!handle) {
         lfn_find_stamps(STAMP_ALL);
-        return;
+        return search_failure();
     }
     do {
         uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
@@ -163,6 +165,7 @@ void read_long_names(const char* spec) {
     } while (lfn_find_next(handle, &found) == 0);
     lfn_find_close(handle);
     lfn_find_stamps(STAMP_ALL);
+    return 0;
 }
 
 void apply_exclusions(void) {
@@ -204,10 +207,15 @@ int wild_match_spans(const char* a, size_t a_length, const char* b, size_t b_len
     return match_spans(a, a_length, b, b_length);
 }
 
+// A folder that cannot be read is reported once for its group; the group is still shown.
 void read_directory(void) {
+    uint8_t reported = 0;
     for (unsigned i = group_first; i <= group_last && i < target_spec_count; ++i) {
-        if (long_names_active) read_long_names(target_specs[i]);
-        else read_short_names(target_specs[i]);
+        uint8_t unread = long_names_active ? read_long_names(target_specs[i]) : read_short_names(target_specs[i]);
+        if (unread && !reported) {
+            report_unread_folder(group_dir);
+            reported = 1;
+        }
     }
     apply_exclusions();
     gather_list_sums();

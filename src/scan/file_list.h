@@ -43,9 +43,10 @@ extern file_entry* list_sentinel;    // spare entry heading merged lists
 // Reads the current group's specifications into the list, removes the excluded entries,
 // sorts the list and shows it.
 void read_directory(void);
-// Append the entries one specification finds with the short-name or long-name search.
-void read_short_names(const char* spec);
-void read_long_names(const char* spec);
+// Append the entries one specification finds with the short-name or long-name search;
+// 1 when its folder could not be read (search_failure), else 0.
+uint8_t read_short_names(const char* spec);
+uint8_t read_long_names(const char* spec);
 // Removes the entries whose extension matches an exclusion.
 void apply_exclusions(void);
 // Sets name_color from the first ext_colors pattern that matches the extension.

@@ -86,8 +86,10 @@ std::string joined(const std::string& folder, const std::string& name) {
     return path;
 }
 
+namespace {
+
 // The name as written, else the one equal regardless of case or by alias.
-bool look_up(search_target& target, std::string* name, host_entry* entry) {
+bool find_entry(search_target& target, std::string* name, host_entry* entry) {
     if (entry_at(joined(target.folder, target.pattern), entry, false)) {
         *name = target.pattern;
         return true;
@@ -101,6 +103,21 @@ bool look_up(search_target& target, std::string* name, host_entry* entry) {
     if (found.empty()) return false;
     *name = found;
     return read_host_entry(AT_FDCWD, joined(target.folder, found).c_str(), entry);
+}
+
+// A link found by a look-up becomes the folder it leads to; a link to anything else, or
+// to nothing, stays the link.
+void follow_folder_link(const std::string& path, host_entry* entry) {
+    host_entry followed;
+    if (entry->is_link && read_followed_entry(path.c_str(), &followed) && followed.is_folder) *entry = followed;
+}
+
+}  // namespace
+
+bool look_up(search_target& target, std::string* name, host_entry* entry) {
+    if (!find_entry(target, name, entry)) return false;
+    follow_folder_link(joined(target.folder, *name), entry);
+    return true;
 }
 
 // The folder's table is read only when the name needs a tail or another entry spells its

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -369,6 +370,27 @@ TEST_F(FileServices, LinksAreNeverFollowed) {
     EXPECT_EQ(all["loop"].attr, ATTR_ARCHIVE);
     EXPECT_EQ(names(long_search("T:\\dangling")), std::vector<std::string>{"dangling"});
     EXPECT_EQ(names(short_search("T:\\DANGLING")), std::vector<std::string>{"DANGLING"});
+    EXPECT_EQ(by_name(long_search("T:\\loop"))["loop"].attr, ATTR_ARCHIVE);
+}
+
+// A direct look-up names an entry as a command line does: a link to a folder is the folder
+// (so the specification becomes a search inside it), under the link's own name.
+TEST_F(FileServices, ALookUpTakesALinkToAFolderForTheFolder) {
+    folder.make_dir("real");
+    folder.make_file("real/a.txt", "12345");
+    ASSERT_EQ(symlink("real", folder.at("to-real").c_str()), 0);
+    ASSERT_EQ(symlink("real/a.txt", folder.at("to-file").c_str()), 0);
+    std::map<std::string, found> looked_up = by_name(long_search("T:\\to-real"));
+    ASSERT_EQ(looked_up.count("to-real"), 1u);
+    EXPECT_EQ(looked_up["to-real"].attr, ATTR_DIRECTORY);
+    EXPECT_EQ(looked_up["to-real"].size, 0u);
+    std::map<std::string, found> short_looked_up = by_name(short_search("T:\\TO-REAL"));
+    ASSERT_EQ(short_looked_up.count("TO-REAL"), 1u);
+    EXPECT_EQ(short_looked_up["TO-REAL"].attr, ATTR_DIRECTORY);
+    // A link to a file stays the link, and so does every link a search meets.
+    EXPECT_EQ(by_name(long_search("T:\\to-file"))["to-file"].size, std::strlen("real/a.txt"));
+    EXPECT_EQ(by_name(long_search("T:\\to-*"))["to-real"].attr, ATTR_ARCHIVE);
+    EXPECT_EQ(names(long_search("T:\\to-real\\*.txt")), std::vector<std::string>{"a.txt"});
 }
 
 TEST_F(FileServices, NamesWithBlanksUtf8BackslashesAndControls) {
@@ -404,12 +426,15 @@ TEST_F(FileServices, UnreadableFolderFindsNothing) {
         EXPECT_TRUE(check());
         return;
     }
-    // Permissions do not stop root: the searches run in a child that gives up root.
+    // Permissions do not stop root: the searches run in a child that gives up root, in the
+    // test's own folder (the build's, under a checkout in /root, is out of its reach).
     chmod(folder.path().c_str(), 0755);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        if (chdir(folder.path().c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
+            setuid(65534) != 0)
+            _exit(2);
         _exit(check() ? 0 : 1);
     }
     int status = 0;
