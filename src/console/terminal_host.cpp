@@ -116,6 +116,7 @@ void finish_terminal() {
         terminal_note_wrap_off(false);
     }
     rt_out_flush();
+    if (drawing) terminal_drain_late_report();
     terminal_restore_input();
 }
 
@@ -256,4 +257,13 @@ bool writer_new_size(screen_start* start) {
 }
 
 // The host pauses only while standard output is the terminal: the prompt is on the screen.
-uint16_t writer_read_key(const char*) { return terminal_read_key(); }
+// After a suspension the shell has written on the terminal and put its colours back:
+// where its cursor stands and which colours it shows are known no more.
+uint16_t writer_read_key(const char*) {
+    uint16_t key = terminal_read_key();
+    if (key == KEY_RESUMED) {
+        known_col = known_row = -1;
+        shown_attr = -1;
+    }
+    return key;
+}

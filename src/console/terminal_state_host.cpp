@@ -24,6 +24,7 @@ enum input_mode : sig_atomic_t {
 };
 volatile sig_atomic_t input_state = INPUT_AS_FOUND;
 volatile sig_atomic_t resizes = 0;         // window size changes seen (SIGWINCH)
+volatile sig_atomic_t continues = 0;       // resumptions after a suspension (SIGCONT)
 bool quiet_run = false;                    // between key reads the input stays quiet
 int input_fd = -1;                         // the terminal whose input mode is changed
 termios found_mode;                        // its mode at start
@@ -93,6 +94,7 @@ void on_continue(int) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTSTP, &action, nullptr);
     reapply_now();
+    continues = continues + 1;
 }
 
 void on_resize(int) { resizes = resizes + 1; }
@@ -125,6 +127,7 @@ void terminal_install_signal_handlers(void) {
 }
 
 unsigned terminal_resize_count(void) { return static_cast<unsigned>(resizes); }
+unsigned terminal_continue_count(void) { return static_cast<unsigned>(continues); }
 
 namespace {
 

@@ -13,6 +13,7 @@ enum { TARGET_SPEC_LIMIT = 20 };         // room of the target specification tab
 enum { SORT_RUN_SLOTS = 2 };             // sorted runs merged at once: pairs only (code size)
 enum { SORT_KEYS_IN_LINE = 0 };          // the common sort keys get no code of their own
 enum { INI_MADE_HERE = 1 };              // no place beside the program: .\zavl.ini is written
+enum { PROMPT_ERASED_ON_ESCAPE = 0 };    // Escape leaves the pause prompt on the screen
 #else
 typedef uint64_t file_size_t;            // the whole size of a host file
 enum { PATH_CAP = 4096 };                // host path texts, terminator included
@@ -22,6 +23,7 @@ enum { TARGET_SPEC_LIMIT = 0 };          // 0: no limit, the shell expands wildc
 enum { SORT_RUN_SLOTS = 64 };            // long sorted runs merged at once (a power of two)
 enum { SORT_KEYS_IN_LINE = 1 };          // the common sort keys compared in line
 enum { INI_MADE_HERE = 0 };              // a current-directory zavl.ini is read, never made
+enum { PROMPT_ERASED_ON_ESCAPE = 1 };    // the shell's prompt after Escape starts a clean line
 #endif
 
 // The shared work line holds one formatted line: a path and its decoration.

@@ -229,8 +229,8 @@ TEST_F(Terminal, KeysTypedAheadAnswerThePromptsInOrder) {
     ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
     EXPECT_EQ(0, code);
     std::string text = s.capture_text();
-    EXPECT_NE(std::string::npos, text.find("line 46\n" + prompt)) << text;   // 'a' answered the first
-    EXPECT_EQ(std::string::npos, text.find("line 47"));                      // Escape the second
+    EXPECT_NE(std::string::npos, text.find("line 46\n[exit 0]")) << text;   // 'a' answered the first,
+    EXPECT_EQ(std::string::npos, text.find("line 47"));                     // Escape the second
     expect_restored(s);
 }
 
@@ -258,6 +258,75 @@ TEST_F(Terminal, TerminationSignalRestoresTheTerminal) {
     ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
     EXPECT_EQ(143, code);
     expect_restored(s);
+}
+
+// Escape at the prompt: the prompt's line is closed before the end (erased in colour, ended
+// in plain text), so that the shell's next line starts at its first column.
+TEST_F(Terminal, EscapeAtThePromptLeavesTheShellAClearLine) {
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"-k"}}) {
+        std::vector<std::string> args = mode;
+        args.push_back("60");
+        term::session s(80, 25, driver(args));
+        ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+        s.send_keys({"Escape"});
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        EXPECT_EQ(0, code);
+        term::screen screen = s.capture();
+        int row = screen.find_row("[exit 0]");
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(0u, screen.row_text(static_cast<size_t>(row)).find("[exit 0]")) << s.capture_text();
+        EXPECT_EQ(mode.empty() ? "line 23" : prompt, screen.row_text(static_cast<size_t>(row - 1)));
+        expect_restored(s);
+    }
+}
+
+// Suspended at the prompt (Ctrl-Z), the program leaves the terminal to the shell, which
+// writes on it; resumed, it shows its prompt again and waits for the key as before.
+TEST_F(Terminal, TheResumedPromptIsShownAgain) {
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"-k"}}) {
+        std::vector<std::string> args = mode;
+        args.push_back("30");
+        term::session s(80, 25, driver(args));
+        ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+        pid_t child = child_of(std::stoi(s.pane_format("#{pane_pid}")));
+        ASSERT_GT(child, 0);
+        ASSERT_EQ(0, kill(child, SIGTSTP));
+        ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_flag}") == "1"; }));
+        // What a shell writes meanwhile: the job's stop, a command, the resumption.
+        int tty = open(s.pane_format("#{pane_tty}").c_str(), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(tty, 0);
+        const char shell_text[] = "\r\n[1]+  Stopped\r\n$ fg\r\ndriver\r\n";
+        ASSERT_EQ(static_cast<ssize_t>(sizeof shell_text - 1), write(tty, shell_text, sizeof shell_text - 1));
+        close(tty);
+        ASSERT_TRUE(s.wait_for("driver\n"));
+        ASSERT_EQ(0, kill(child, SIGCONT));
+        ASSERT_TRUE(s.wait_for("driver\n" + prompt)) << mode.size() << "\n" << s.capture_text();
+        term::screen screen = s.capture();
+        int row = screen.find_row(prompt);
+        if (mode.empty()) EXPECT_EQ(term::GREEN, screen.at(0, static_cast<size_t>(row)).fg);
+        s.send_keys({"Enter"});
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        EXPECT_EQ(0, code);
+        EXPECT_NE(std::string::npos, s.capture_text().find("line 30"));
+        expect_restored(s);
+    }
+}
+
+// A cursor report that comes after the wait (a slow link) is taken out of the input before
+// the program ends: the shell after it reads nothing.
+TEST_F(Terminal, ALateCursorReportNeverReachesTheShell) {
+    std::string folder = home / "few";
+    e2e::make_file(folder + "/a.txt", 1);
+    std::map<std::string, std::string> env = environment();
+    env["ZAVL_DRIVES"] = e2e::mapped_drive('T', folder, "FEW", 4096, 1000000000, 500000000);
+    std::string line = term::command({SLOW_TERMINAL, "400", ZAVL_BINARY, "-1", "T:\\*.*"}, env);
+    term::session s(80, 25, term::command_then_report(line));
+    ASSERT_TRUE(s.wait_for("[leftover ")) << s.capture_text();
+    std::string text = s.capture_text();
+    EXPECT_NE(std::string::npos, text.find("[exit 0]\n[leftover ]")) << text;
+    EXPECT_NE(std::string::npos, text.find("a.txt"));
 }
 
 // The screen size comes from the terminal's window: 30 rows prompt after 28 lines.

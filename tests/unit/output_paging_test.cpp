@@ -7,6 +7,7 @@
 #include "app/args.h"
 #include "settings/settings.h"
 #include "console/console.h"
+#include "rt/build_types.h"
 #include "show/output.h"
 #include "support/exit_trap.h"
 #include "support/memory_screen.h"
@@ -161,7 +162,11 @@ TEST_F(OutputPaging, EscapeEndsTheRunWithCodeZeroAndNothingMore) {
     });
     EXPECT_EQ(0, code);
     ASSERT_EQ(1u, memory_screen_key_waits().size());
-    EXPECT_EQ(prompt, memory_screen_row_trimmed(24));   // no line after the prompt
+    // No line after the prompt. On the host the prompt is erased first, so that the
+    // shell's prompt starts at the beginning of that line; DOS leaves it.
+    EXPECT_EQ(PROMPT_ERASED_ON_ESCAPE ? "" : prompt, memory_screen_row_trimmed(24));
+    EXPECT_EQ(PROMPT_ERASED_ON_ESCAPE ? 0u : prompt.size(), memory_screen_cursor_col());
+    EXPECT_EQ(24, memory_screen_cursor_row());
     EXPECT_EQ("line 23", memory_screen_row_trimmed(23));
     EXPECT_EQ("", captured().out);
 }
@@ -200,7 +205,9 @@ TEST_F(OutputPaging, PlainEscapeEndsWithCodeZero) {
     });
     EXPECT_EQ(0, code);
     std::string out = captured().out;
-    EXPECT_EQ(out.size() - prompt.size(), out.rfind(prompt));   // nothing after the prompt
+    // Nothing after the prompt but, on the host, the end of its line.
+    std::string end = PROMPT_ERASED_ON_ESCAPE ? prompt + "\n" : prompt;
+    EXPECT_EQ(out.size() - end.size(), out.rfind(end));
 }
 
 TEST_F(OutputPaging, PlainTextsAreDataNeverFormats) {
