@@ -205,15 +205,24 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
     return static_cast<uint16_t>(slot + 1);
 }
 
+bool folder_unread = false;   // the last find first could not read its folder
+
+// A search that finds nothing notes why, for the report of a failed search; anything but
+// "no such entry" means the folder could not be read.
+void note_search_result(bool found) {
+    int error = errno ? errno : ENOENT;
+    folder_unread = !found && error != ENOENT;
+    if (!found) rt_note_error(error);
+}
+
 }  // namespace
 
-// A search that finds nothing notes why, for the report of a failed search.
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
     scan_tick();
     progress_search(path);
     errno = 0;
     int result = start_short_search(path, mask, record);
-    if (result != 0) rt_note_error(errno ? errno : ENOENT);
+    note_search_result(result == 0);
     return result;
 }
 
@@ -235,9 +244,11 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
     progress_search(path);
     errno = 0;
     uint16_t handle = start_long_search(path, required, allowed, data);
-    if (handle == 0) rt_note_error(errno ? errno : ENOENT);
+    note_search_result(handle != 0);
     return handle;
 }
+
+uint8_t search_failure(void) { return folder_unread ? 1 : 0; }
 
 int lfn_find_next(uint16_t handle, lfn_find_data* data) {
     if (handle == 0 || handle > searches.size() || !searches[handle - 1].used) return DOS_NO_MORE_FILES;
