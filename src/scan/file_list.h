@@ -5,9 +5,11 @@
 #include <stdint.h>
 
 #include "rt/build_types.h"
+#include "rt/rt.h"
 
 enum { BASE_CAP = 9 };    // short name without its extension (8.3: at most 8), terminator included
 enum { EXT_CAP = 7 };     // extension with its dot, terminator included
+enum { NAME_BYTES_UNKNOWN = 0, NAME_BYTES_LIMIT = 255 };   // name_bytes that say "measure it"
 
 // Fields ordered by size so that no padding is wasted: the DOS build keeps every entry
 // of a directory in its 64 KB data segment.
@@ -15,6 +17,7 @@ struct file_entry {
     uint8_t     attr;             // DOS attribute bits
     uint8_t     name_color;       // attribute from ext_colors or colordefalt
     uint8_t     is_dir;           // 0x10 for a directory, 0 otherwise
+    uint8_t     name_bytes;       // length of name, where 1 to 254 (else measured)
     uint16_t    time;             // DOS packed time
     uint16_t    date;             // DOS packed date
     file_size_t size;             // size in bytes
@@ -23,6 +26,14 @@ struct file_entry {
     char        base[BASE_CAP];   // short names: name without extension; long names: empty
     char        ext[EXT_CAP];     // extension with its dot, or empty
 };
+
+// The length of an entry's name, kept in the entry where it fits its byte (the byte the
+// alignment of the fields leaves free), else measured.
+inline size_t name_length_of(const file_entry* entry) {
+    unsigned kept = entry->name_bytes;
+    if (kept != NAME_BYTES_UNKNOWN && kept < NAME_BYTES_LIMIT) return kept;
+    return rt_strlen(entry->name);
+}
 
 extern file_entry* file_list;        // head of the list
 extern file_entry* file_list_tail;   // its last entry

@@ -35,6 +35,17 @@ void put_text(uint8_t color, const char* text) {
     }
 }
 
+// The console reads the text up to its terminator, cell by cell, so only the plain path
+// gains by the length.
+void put_bytes(uint8_t color, const char* text, size_t length) {
+    if (settings.color) {
+        console_set_color(color);
+        console_write(text);
+    } else {
+        rt_out_bytes(text, length);
+    }
+}
+
 void put_repeat(uint8_t color, uint8_t character, uint16_t count) {
     if (count == 0) return;
     if (settings.color) {

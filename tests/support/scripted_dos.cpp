@@ -49,6 +49,7 @@ struct state {
     std::vector<std::string> focus_paths;
     std::vector<std::string> search_log;
     scripted_call_counts calls;
+    uint8_t stamps_asked = STAMP_ALL;          // what lfn_find_stamps asked for last
     std::map<const node*, int> unreadable;   // folders whose searches fail, with the error
     bool folder_unread = false;              // the last find first could not read its folder
 };
@@ -527,6 +528,7 @@ int short_find_next(find_record* record) { return next_short(record); }
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     ++dos().calls.lfn_find_first;
+    dos().calls.stamps_at_last_lfn_search = dos().stamps_asked;
     log_search("lfn", allowed, path);
     drive_state* drive = nullptr;
     node* dir = nullptr;
@@ -544,9 +546,12 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
         if (!long_match(pattern, l.entry.long_name)) continue;
         lfn_find_data d{};
         d.attributes = l.entry.attr;
-        d.creation = l.entry.creation;
-        d.last_access = l.entry.access;
-        d.last_write = l.entry.write;
+        // A stamp not asked for holds no meaning: here it holds a date no entry has, so
+        // that a reader who reads it anyway shows it.
+        const dos_stamp unasked = {0xFFFF, 0xFFFF};
+        d.creation = dos().stamps_asked & STAMP_CREATION ? l.entry.creation : unasked;
+        d.last_access = dos().stamps_asked & STAMP_LAST_ACCESS ? l.entry.access : unasked;
+        d.last_write = dos().stamps_asked & STAMP_LAST_WRITE ? l.entry.write : unasked;
         d.size_high = static_cast<uint32_t>(l.entry.size >> 32);
         d.size_low = static_cast<uint32_t>(l.entry.size);
         std::strncpy(d.name, l.entry.long_name.c_str(), LONG_NAME_CAP - 1);
@@ -637,6 +642,7 @@ uint8_t current_drive(void) { return static_cast<uint8_t>(dos().current - 'A' + 
 
 void focus_directory(const char* path) { dos().focus_paths.push_back(path ? path : ""); }
 
+void lfn_find_stamps(uint8_t stamps) { dos().stamps_asked = stamps; }
 uint8_t folder_holds_files(const char* path) {
     drive_state* drive = nullptr;
     node* dir = nullptr;

@@ -116,6 +116,7 @@ struct scripted_call_counts {
     int full_path = 0;
     int lfn_full_path = 0;
     int lfn_volume_info = 0;
+    uint8_t stamps_at_last_lfn_search = STAMP_ALL;   // lfn_find_stamps in force then
 };
 const scripted_call_counts& scripted_calls();
 // Every search started, in order: "short <mask as 2 hex digits> <path>" for
