@@ -31,11 +31,14 @@ std::string working_directory_name(const char* path, const dos_location& locatio
 }
 
 // Gives each part that exists under another spelling (case, 8.3 alias) the host's own name,
-// from the root down, until a part is not found.
+// from the root down, until a part is not found. A part the path goes through (every one
+// but a last one without a final backslash) is a folder where one of its spellings is.
 void respell_parts(dos_location& location) {
     std::string folder = location.drive->root;
-    for (std::string& part : location.parts) {
-        std::string name = find_in_folder(folder, unescape_name(part));
+    for (size_t i = 0; i < location.parts.size(); ++i) {
+        std::string& part = location.parts[i];
+        bool goes_through = i + 1 < location.parts.size() || location.trailing_separator;
+        std::string name = find_in_folder(folder, unescape_name(part), goes_through);
         if (name.empty() || name.find('\\') != std::string::npos) break;
         part.clear();
         escape_name(name, part);

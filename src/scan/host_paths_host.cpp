@@ -117,23 +117,31 @@ std::string host_text(const dos_location& location, size_t part_count) {
     return path;
 }
 
-std::string find_in_folder(const std::string& folder, const std::string& raw_name) {
-    std::string direct = folder;
-    if (direct.back() != '/') direct.push_back('/');
-    direct.append(raw_name);
-    if (exists(direct)) return raw_name;
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::string();
-    std::shared_ptr<const alias_table> table = directory_aliases(fd);
-    close(fd);
-    if (!table) return std::string();
-    for (const std::string& name : table->names) {
-        if (names_equal_ignoring_case(name, raw_name)) return name;
+std::string joined(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + name.size() + 1);
+    path = folder;
+    if (path.back() != '/') path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+std::string find_in_folder(const std::string& folder, const std::string& raw_name, bool want_folder) {
+    std::string direct = joined(folder, raw_name);
+    bool found_as_written = exists(direct);
+    if (found_as_written && (!want_folder || is_folder(direct))) return raw_name;
+    std::shared_ptr<const alias_table> table = folder_aliases(folder);
+    if (!table) return found_as_written ? raw_name : std::string();
+    std::vector<size_t> candidates = table->case_variants(raw_name);
+    size_t owner = table->alias_owner(raw_name);
+    if (owner != NO_ALIAS_OWNER) candidates.push_back(owner);
+    if (want_folder) {
+        for (size_t i : candidates) {
+            if (is_folder(joined(folder, table->names[i]))) return table->names[i];
+        }
     }
-    for (size_t i = 0; i < table->names.size(); ++i) {
-        if (names_equal_ignoring_case(table->aliases[i], raw_name)) return table->names[i];
-    }
-    return std::string();
+    if (found_as_written) return raw_name;
+    return candidates.empty() ? std::string() : table->names[candidates.front()];
 }
 
 bool resolve_host_folder(const dos_location& location, size_t part_count, std::string* folder,
@@ -147,7 +155,7 @@ bool resolve_host_folder(const dos_location& location, size_t part_count, std::s
     std::string path = location.drive->root;
     if (resolved) resolved->clear();
     for (size_t i = 0; i < part_count; ++i) {
-        std::string name = find_in_folder(path, unescape_name(location.parts[i]));
+        std::string name = find_in_folder(path, unescape_name(location.parts[i]), true);
         if (name.empty() || name.find('\\') != std::string::npos) return false;
         if (path.back() != '/') path.push_back('/');
         path.append(name);

@@ -28,12 +28,6 @@ struct recent_lookup {
 
 enum { RECENT_USES = 2 };
 
-bool same_inode(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 }  // namespace
 
 bool entry_at(const std::string& path, host_entry* entry, bool keep, const char* host_name) {
@@ -77,15 +71,6 @@ bool locate_search(const char* path, search_target* target) {
     return !target->pattern.empty();
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-    std::string path;
-    path.reserve(folder.size() + name.size() + 1);
-    path = folder;
-    if (path.back() != '/') path.push_back('/');
-    path.append(name);
-    return path;
-}
-
 // The name as written, else the one equal regardless of case or by alias.
 bool look_up(search_target& target, std::string* name, host_entry* entry) {
     if (entry_at(joined(target.folder, target.pattern), entry, false)) {
@@ -97,26 +82,20 @@ bool look_up(search_target& target, std::string* name, host_entry* entry) {
         *name = target.pattern;
         return true;
     }
-    std::string found = find_in_folder(target.folder, target.pattern);
+    std::string found = find_in_folder(target.folder, target.pattern, false);
     if (found.empty()) return false;
     *name = found;
     return read_host_entry(AT_FDCWD, joined(target.folder, found).c_str(), entry);
 }
 
-// The folder's table is read only when the name needs a tail or another entry spells its
-// upper case form.
+// An 8.3 name in upper case comes first in byte order among the names that differ from it
+// only in case, so it keeps its own form; every other name's alias depends on the other
+// names of its folder, whose table (kept while the folder does not change) says it.
 std::string alias_in_folder(const std::string& folder, const std::string& name) {
     if (name == "." || name == "..") return name;
     char alias[SHORT_NAME_CAP];
-    if (alias_without_tail(name, alias)) {
-        if (name == alias) return alias;
-        std::string twin = joined(folder, alias);
-        if (access(twin.c_str(), F_OK) != 0 || same_inode(twin, joined(folder, name))) return alias;
-    }
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return alias;
-    std::shared_ptr<const alias_table> table = directory_aliases(fd);
-    close(fd);
+    if (alias_without_tail(name, alias) && name == alias) return alias;
+    std::shared_ptr<const alias_table> table = folder_aliases(folder);
     if (!table) return alias;
     const std::string* found = table->alias_of(name);
     return found ? *found : std::string(alias);

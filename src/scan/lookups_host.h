@@ -29,9 +29,6 @@ bool look_up(search_target& target, std::string* name, host_entry* entry);
 // The alias of one raw name in a folder.
 std::string alias_in_folder(const std::string& folder, const std::string& name);
 
-// folder + '/' + name (no second separator after a root).
-std::string joined(const std::string& folder, const std::string& name);
-
 // The entry at a host path. With keep, the answer is kept for the next two questions
 // about the same path; host_name, when given, names the same entry for the host (relative
 // to the working directory) and is the one looked up.

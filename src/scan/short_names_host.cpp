@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -87,8 +88,8 @@ std::string join(const char* primary, const char* ext) {
     return alias;
 }
 
-std::string with_tail(const basis& b, unsigned number) {
-    char digits[12];
+std::string with_tail(const basis& b, uint64_t number) {
+    char digits[24];
     size_t count = 0;
     do {
         digits[count++] = static_cast<char>('0' + number % 10);
@@ -154,6 +155,31 @@ private:
     size_t count_ = 0;
 };
 
+// Gives each name that needs one (in byte order of the names) the lowest tail not taken.
+// A tail cuts the primary part so that "~N" fits in 8 characters, so the tails of one
+// digit count share their cut prefix among every basis that begins alike (FILE0123.TXT
+// and FILE0124.TXT both make FILE01~1.TXT, ..., FILE01~9.TXT): each such run, named by its
+// first alias, keeps the lowest number that may still be free, every number below it being
+// taken. A full run sends the name on to the next digit count. So every taken tail is
+// passed once in all, and the aliases are those of trying one number after another from ~1.
+void give_tails(const std::vector<basis>& bases, const std::vector<size_t>& need_tail, alias_set* taken,
+                std::vector<std::string>* aliases) {
+    std::unordered_map<std::string, uint64_t> lowest_free;   // first alias of a run -> number
+    for (size_t i : need_tail) {
+        const basis& b = bases[i];
+        for (uint64_t first = 1; (*aliases)[i].empty(); first *= 10) {
+            uint64_t& low = lowest_free.emplace(with_tail(b, first), first).first->second;
+            while (low < first * 10) {
+                std::string alias = with_tail(b, low++);
+                if (taken->insert(alias)) {
+                    (*aliases)[i] = std::move(alias);
+                    break;
+                }
+            }
+        }
+    }
+}
+
 struct cached_table {
     dev_t device;
     ino_t inode;
@@ -174,13 +200,24 @@ bool same_time(const struct timespec& a, const struct timespec& b) {
 }  // namespace
 
 const std::string* alias_table::alias_of(std::string_view name) const {
-    if (!indexed) {
-        by_name.reserve(names.size());
-        for (size_t i = 0; i < names.size(); ++i) by_name.emplace(names[i], i);
-        indexed = true;
+    if (!by_name.built()) by_name.build(names);
+    for (size_t i : by_name.matches(names, name)) {
+        if (names[i] == name) return &aliases[i];
     }
-    auto at = by_name.find(name);
-    return at == by_name.end() ? nullptr : &aliases[at->second];
+    return nullptr;
+}
+
+std::vector<size_t> alias_table::case_variants(std::string_view name) const {
+    if (!by_name.built()) by_name.build(names);
+    std::vector<size_t> found = by_name.matches(names, name);
+    std::sort(found.begin(), found.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+    return found;
+}
+
+size_t alias_table::alias_owner(std::string_view name) const {
+    if (!by_alias.built()) by_alias.build(aliases);
+    std::vector<size_t> found = by_alias.matches(aliases, name);
+    return found.empty() ? NO_ALIAS_OWNER : found.front();
 }
 
 bool alias_without_tail(std::string_view name, char alias[SHORT_NAME_CAP]) {
@@ -207,16 +244,7 @@ std::vector<std::string> make_aliases(const std::vector<std::string>& names) {
             need_tail.push_back(i);
         }
     }
-    // The next tail number to try per basis, so many names of one basis stay linear.
-    std::unordered_map<std::string, unsigned> next_tail;
-    for (size_t i : need_tail) {
-        std::string key = join(bases[i].primary, bases[i].ext);
-        unsigned& number = next_tail.emplace(key, 1).first->second;
-        std::string alias = with_tail(bases[i], number);
-        while (!taken.insert(alias)) alias = with_tail(bases[i], ++number);
-        ++number;
-        aliases[i] = alias;
-    }
+    give_tails(bases, need_tail, &taken, &aliases);
     return aliases;
 }
 
@@ -254,5 +282,13 @@ std::shared_ptr<const alias_table> directory_aliases(int dir_fd) {
                                        [](const cached_table& a, const cached_table& b) { return a.used < b.used; });
         *oldest = fresh;
     }
+    return table;
+}
+
+std::shared_ptr<const alias_table> folder_aliases(const std::string& folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::shared_ptr<const alias_table> table = directory_aliases(fd);
+    close(fd);
     return table;
 }

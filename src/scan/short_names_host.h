@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "scan/dos_services.h"
+#include "scan/name_index_host.h"
 
 // The alias a name has by itself: true when the name is an 8.3 name (alias = its upper
 // case form); false when it needs a tail, with alias = the basis without one.
@@ -25,18 +25,29 @@ bool alias_without_tail(std::string_view name, char alias[SHORT_NAME_CAP]);
 // Aliases for every name of a directory (names in any order; "." and ".." excluded).
 std::vector<std::string> make_aliases(const std::vector<std::string>& names);
 
-// The names of one directory in the order the host lists them, with their aliases.
+// The names of one directory in the order the host lists them, with their aliases, and
+// an index of each (built on the first question), so that one look-up costs about the same
+// whatever the directory's size.
 struct alias_table {
     std::vector<std::string> names;                    // raw host names
     std::vector<std::string> aliases;                  // alias of names[i]
-    // The alias of a raw name, or null (the index is built on the first question).
+    // The alias of a raw name, or null.
     const std::string* alias_of(std::string_view name) const;
+    // The positions of the names equal to name regardless of case, in byte order of the
+    // names (the one spelled as asked among them).
+    std::vector<size_t> case_variants(std::string_view name) const;
+    // The position of the name whose alias is name regardless of case, or NO_ALIAS_OWNER.
+    size_t alias_owner(std::string_view name) const;
 
 private:
-    mutable bool indexed = false;
-    mutable std::unordered_map<std::string_view, size_t> by_name;   // raw name -> index
+    mutable folded_index by_name;
+    mutable folded_index by_alias;
 };
+
+enum : size_t { NO_ALIAS_OWNER = static_cast<size_t>(-1) };
 
 // The table of the directory open as dir_fd, built once and kept while the directory
 // does not change (a few recent directories are kept). Null when it cannot be read.
 std::shared_ptr<const alias_table> directory_aliases(int dir_fd);
+// The same for a folder named by its host path.
+std::shared_ptr<const alias_table> folder_aliases(const std::string& folder);
