@@ -10,6 +10,7 @@
 #include "scan/dos_errors_host.h"
 #include "scan/dos_services.h"
 #include "scan/host_paths_host.h"
+#include "scan/host_spelling_host.h"
 #include "scan/lookups_host.h"
 
 namespace {
@@ -28,23 +29,6 @@ std::string working_directory_name(const char* path, const dos_location& locatio
         return std::string();
     }
     return unescape_name(text);
-}
-
-// Gives each part that exists under another spelling (case, 8.3 alias) the host's own name,
-// from the root down, until a part is not found. A part the path goes through (every one
-// but a last one without a final backslash) is a folder where one of its spellings is.
-void respell_parts(dos_location& location) {
-    std::string folder = location.drive->root;
-    for (size_t i = 0; i < location.parts.size(); ++i) {
-        std::string& part = location.parts[i];
-        bool goes_through = i + 1 < location.parts.size() || location.trailing_separator;
-        std::string name = find_in_folder(folder, unescape_name(part), goes_through);
-        if (name.empty() || name.find('\\') != std::string::npos) break;
-        part.clear();
-        escape_name(name, part);
-        if (folder.back() != '/') folder.push_back('/');
-        folder.append(name);
-    }
 }
 
 int copy_path_text(const std::string& text, char* dest) {
@@ -73,7 +57,7 @@ int lfn_full_path(const char* source, char* dest) {
     host_entry entry;
     if (!entry_at(exact, &entry, true, plain_name.empty() ? nullptr : plain_name.c_str()) &&
         (errno == ENOENT || errno == ENOTDIR)) {
-        respell_parts(location);
+        respell_missing_path(&location);
     }
     return copy_path_text(dos_text(location, true), dest);
 }

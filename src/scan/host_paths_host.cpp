@@ -1,15 +1,10 @@
 // DOS paths to host paths.
 #include "scan/host_paths_host.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "rt/name_escape_host.h"
-#include "scan/short_names_host.h"
-#include "scan/wildcards_host.h"
 
 namespace {
 
@@ -28,16 +23,6 @@ void append_raw(std::string* path, const std::string& escaped_part) {
     if (path->empty() || path->back() != '/') path->push_back('/');
     if (escaped_part.find(static_cast<char>(NAME_ESCAPE)) == std::string::npos) path->append(escaped_part);
     else path->append(unescape_name(escaped_part));
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-bool is_folder(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -124,48 +109,4 @@ std::string joined(const std::string& folder, const std::string& name) {
     if (path.back() != '/') path.push_back('/');
     path.append(name);
     return path;
-}
-
-std::string find_in_folder(const std::string& folder, const std::string& raw_name, bool want_folder) {
-    std::string direct = joined(folder, raw_name);
-    bool found_as_written = exists(direct);
-    if (found_as_written && (!want_folder || is_folder(direct))) return raw_name;
-    std::shared_ptr<const alias_table> table = folder_aliases(folder);
-    if (!table) return found_as_written ? raw_name : std::string();
-    std::vector<size_t> candidates = table->case_variants(raw_name);
-    size_t owner = table->alias_owner(raw_name);
-    if (owner != NO_ALIAS_OWNER) candidates.push_back(owner);
-    if (want_folder) {
-        for (size_t i : candidates) {
-            if (is_folder(joined(folder, table->names[i]))) return table->names[i];
-        }
-    }
-    if (found_as_written) return raw_name;
-    return candidates.empty() ? std::string() : table->names[candidates.front()];
-}
-
-bool resolve_host_folder(const dos_location& location, size_t part_count, std::string* folder,
-                         std::vector<std::string>* resolved) {
-    std::string exact = host_text(location, part_count);
-    if (is_folder(exact)) {
-        *folder = exact;
-        if (resolved) resolved->assign(location.parts.begin(), location.parts.begin() + static_cast<long>(part_count));
-        return true;
-    }
-    std::string path = location.drive->root;
-    if (resolved) resolved->clear();
-    for (size_t i = 0; i < part_count; ++i) {
-        std::string name = find_in_folder(path, unescape_name(location.parts[i]), true);
-        if (name.empty() || name.find('\\') != std::string::npos) return false;
-        if (path.back() != '/') path.push_back('/');
-        path.append(name);
-        if (!is_folder(path)) return false;
-        if (resolved) {
-            std::string escaped;
-            escape_name(name, escaped);
-            resolved->push_back(escaped);
-        }
-    }
-    *folder = path;
-    return true;
 }

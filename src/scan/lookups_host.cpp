@@ -28,6 +28,16 @@ struct recent_lookup {
 
 enum { RECENT_USES = 2 };
 
+// The stat of the target's folder, asked once; null when it is no folder.
+const struct stat* folder_stat(search_target& target) {
+    if (!target.folder_checked) {
+        target.folder_checked = true;
+        target.folder_is_folder = stat(target.folder.c_str(), &target.folder_stat) == 0 &&
+                                  S_ISDIR(target.folder_stat.st_mode);
+    }
+    return target.folder_is_folder ? &target.folder_stat : nullptr;
+}
+
 }  // namespace
 
 bool entry_at(const std::string& path, host_entry* entry, bool keep, const char* host_name) {
@@ -53,7 +63,8 @@ bool entry_at(const std::string& path, host_entry* entry, bool keep, const char*
 bool settle_folder(search_target* target) {
     if (target->settled) return false;
     target->settled = true;
-    return resolve_host_folder(target->location, target->folder_parts, &target->folder, nullptr);
+    target->folder_checked = false;
+    return resolve_missing_folder(target->location, target->folder_parts, &target->folder);
 }
 
 bool locate_search(const char* path, search_target* target) {
@@ -71,18 +82,22 @@ bool locate_search(const char* path, search_target* target) {
     return !target->pattern.empty();
 }
 
-// The name as written, else the one equal regardless of case or by alias.
+// The name as written, else the one equal regardless of case or by alias, in the folder
+// as written, else in its host spelling.
 bool look_up(search_target& target, std::string* name, host_entry* entry) {
     if (entry_at(joined(target.folder, target.pattern), entry, false)) {
         *name = target.pattern;
         return true;
     }
-    if (!settle_folder(&target)) return false;
-    if (read_host_entry(AT_FDCWD, joined(target.folder, target.pattern).c_str(), entry)) {
-        *name = target.pattern;
-        return true;
+    if (!folder_stat(target)) {
+        if (!settle_folder(&target)) return false;
+        if (read_host_entry(AT_FDCWD, joined(target.folder, target.pattern).c_str(), entry)) {
+            *name = target.pattern;
+            return true;
+        }
+        if (!folder_stat(target)) return false;
     }
-    std::string found = find_in_folder(target.folder, target.pattern, false);
+    std::string found = spell_part({target.folder, folder_stat(target), target.pattern, false, true});
     if (found.empty()) return false;
     *name = found;
     return read_host_entry(AT_FDCWD, joined(target.folder, found).c_str(), entry);
@@ -91,11 +106,13 @@ bool look_up(search_target& target, std::string* name, host_entry* entry) {
 // An 8.3 name in upper case comes first in byte order among the names that differ from it
 // only in case, so it keeps its own form; every other name's alias depends on the other
 // names of its folder, whose table (kept while the folder does not change) says it.
-std::string alias_in_folder(const std::string& folder, const std::string& name) {
+std::string alias_in_folder(search_target& target, const std::string& name) {
     if (name == "." || name == "..") return name;
     char alias[SHORT_NAME_CAP];
     if (alias_without_tail(name, alias) && name == alias) return alias;
-    std::shared_ptr<const alias_table> table = folder_aliases(folder);
+    const struct stat* st = folder_stat(target);
+    if (!st) return alias;
+    std::shared_ptr<const alias_table> table = folder_aliases(target.folder, *st);
     if (!table) return alias;
     const std::string* found = table->alias_of(name);
     return found ? *found : std::string(alias);

@@ -48,12 +48,13 @@ bool next_short(host_search& search, find_record* record) {
         }
     }
     const alias_table& table = *search.table;
+    const std::vector<std::string>& aliases = table.aliases();
     while (search.next_index < table.names.size()) {
         size_t i = search.next_index++;
-        if (!short_name_matches(search.form, table.aliases[i])) continue;
+        if (!short_name_matches(search.form, aliases[i])) continue;
         if (!read_host_entry(search.dir_fd, table.names[i].c_str(), &entry)) continue;
         if (!short_mask_allows(entry.attr, search.mask)) continue;
-        fill_find_record(entry, table.aliases[i].c_str(), record);
+        fill_find_record(entry, aliases[i].c_str(), record);
         return true;
     }
     return false;
@@ -144,7 +145,7 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
             return DOS_FILE_NOT_FOUND;
         }
         mark_record(record, NO_SLOT, 0);
-        fill_find_record(entry, alias_in_folder(target.folder, name).c_str(), record);
+        fill_find_record(entry, alias_in_folder(target, name).c_str(), record);
         return 0;
     }
     size_t slot = open_search(target, true);

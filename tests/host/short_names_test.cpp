@@ -185,7 +185,7 @@ TEST(ShortNames, TailsOfRandomNamesAreThoseOfProbingEachNumber) {
 TEST(ShortNames, TableFindsCaseVariantsAndAliasOwners) {
     alias_table table;
     table.names = {"readme.Txt", "alpha.txt", "README.txt", "Alpha.txt", "Longer name.txt", "\xE2\x84\xAA" "ey"};
-    table.aliases = make_aliases(table.names);
+    ASSERT_EQ(table.aliases(), make_aliases(table.names));
     std::vector<std::string> variants;
     for (size_t i : table.case_variants("ALPHA.TXT")) variants.push_back(table.names[i]);
     EXPECT_EQ(variants, (std::vector<std::string>{"Alpha.txt", "alpha.txt"}));
