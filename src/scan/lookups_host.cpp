@@ -103,17 +103,23 @@ bool look_up(search_target& target, std::string* name, host_entry* entry) {
     return read_host_entry(AT_FDCWD, joined(target.folder, found).c_str(), entry);
 }
 
-// An 8.3 name in upper case comes first in byte order among the names that differ from it
-// only in case, so it keeps its own form; every other name's alias depends on the other
-// names of its folder, whose table (kept while the folder does not change) says it.
+// An 8.3 name keeps its own form in upper case unless a name that differs from it only in
+// case comes before it in byte order (never when it is in upper case itself); every other
+// name's alias depends on the other names of its folder, whose table (kept while the
+// folder does not change) says it.
 std::string alias_in_folder(search_target& target, const std::string& name) {
     if (name == "." || name == "..") return name;
     char alias[SHORT_NAME_CAP];
-    if (alias_without_tail(name, alias) && name == alias) return alias;
+    bool fits = alias_without_tail(name, alias);
+    if (fits && name == alias) return alias;
     const struct stat* st = folder_stat(target);
     if (!st) return alias;
     std::shared_ptr<const alias_table> table = folder_aliases(target.folder, *st);
     if (!table) return alias;
+    if (fits) {
+        std::vector<size_t> variants = table->case_variants(name);
+        if (!variants.empty() && table->names[variants.front()] == name) return alias;
+    }
     const std::string* found = table->alias_of(name);
     return found ? *found : std::string(alias);
 }
