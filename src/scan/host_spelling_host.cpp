@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "rt/name_escape_host.h"
-#include "scan/short_names_host.h"
+#include "scan/alias_tables_host.h"
 
 namespace {
 

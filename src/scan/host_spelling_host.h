@@ -3,7 +3,7 @@
 // as written where it exists, else the first in byte order of the names equal to it
 // regardless of case, else the name whose alias it is; a part that a path goes through
 // must be a folder (or a link to one), and the first of those names that is one is taken.
-// The names come from the folder's alias table (short_names_host.h) and its index, so each
+// The names come from the folder's alias table (alias_tables_host.h) and its index, so each
 // part costs about the same whatever the folder's size.
 #pragma once
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 // open directory for the whole search. The long-name search reads it as it goes
 // (getdents64 blocks on the search's one descriptor, one statx per entry relative to it,
 // nothing kept; "." is the open directory itself); the short-name search walks the
-// directory's alias table (short_names_host.h), which needs every name once. DOS reports
+// directory's alias table (alias_tables_host.h), which needs every name once. DOS reports
 // "." and ".." first in every directory but a root, so the searches give them first and
 // skip the host's own. The slots of open searches are in search_slots_host.h.
 //
@@ -25,7 +25,7 @@
 #include "scan/entries_host.h"
 #include "scan/lookups_host.h"
 #include "scan/search_slots_host.h"
-#include "scan/short_names_host.h"
+#include "scan/alias_tables_host.h"
 #include "scan/volumes_host.h"
 #include "scan/wildcards_host.h"
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "scan/alias_tables_host.h"
 #include "scan/short_names_host.h"
 
 namespace {
