@@ -55,9 +55,14 @@ int lfn_full_path(const char* source, char* dest) {
     std::string exact = host_text(location, location.parts.size());
     std::string plain_name = working_directory_name(source, location);
     host_entry entry;
-    if (!entry_at(exact, &entry, true, plain_name.empty() ? nullptr : plain_name.c_str()) &&
-        (errno == ENOENT || errno == ENOTDIR)) {
-        respell_missing_path(&location);
+    bool plain = !plain_name.empty();
+    if (!entry_at(exact, &entry, true, plain ? plain_name.c_str() : nullptr) && (errno == ENOENT || errno == ENOTDIR)) {
+        respell_missing_path(&location, plain ? "." : nullptr);
+        // A plain name found in another spelling is asked about next under that spelling.
+        std::string spelled = host_text(location, location.parts.size());
+        if (plain && spelled != exact) {
+            entry_at(spelled, &entry, true, unescape_name(location.parts.back()).c_str());
+        }
     }
     return copy_path_text(dos_text(location, true), dest);
 }

@@ -21,11 +21,15 @@ bool is_folder(const std::string& path, struct stat* st) {
 }
 
 // The number of leading parts, at most count, that name a folder as written, with that
-// folder's host path and stat; NO_FOLDER when not even the drive's root is one.
-size_t folders_as_written(const dos_location& location, size_t count, std::string* path, struct stat* st) {
+// folder's host path and stat; NO_FOLDER when not even the drive's root is one. The host
+// may be asked about the folder of all count parts by a shorter name (count_folder, relative
+// to the working directory).
+size_t folders_as_written(const dos_location& location, size_t count, const char* count_folder, std::string* path,
+                          struct stat* st) {
     for (size_t parts = count;; --parts) {
         *path = host_text(location, parts);
-        if (is_folder(*path, st)) return parts;
+        const char* asked = parts == count && count_folder ? count_folder : path->c_str();
+        if (stat(asked, st) == 0 && S_ISDIR(st->st_mode)) return parts;
         if (parts == 0) return NO_FOLDER;
     }
 }
@@ -41,15 +45,16 @@ bool names_folder(const std::string& folder, const alias_table& table, size_t i)
 }
 
 // Spells the parts [0, count) of a location, the first `through` of them as folders, from
-// the longest run of at most `longest` (<= through) parts that names a folder as written:
-// *written receives the length of that run, spelled the raw host names of the parts found
-// after it, path the host path they make. With last_missing the caller knows that a last
-// part after folders found as written is missing as written. False when not even the
-// drive's root is a folder.
-bool spell_parts(const dos_location& location, size_t count, size_t through, size_t longest, bool last_missing,
-                 size_t* written, std::vector<std::string>* spelled, std::string* path) {
+// the longest run of at most `longest` (<= through) parts that names a folder as written
+// (longest_folder: a shorter host name of that folder, or null): *written receives the
+// length of that run, spelled the raw host names of the parts found after it, path the
+// host path they make. With last_missing the caller knows that a last part after folders
+// found as written is missing as written. False when not even the drive's root is a folder.
+bool spell_parts(const dos_location& location, size_t count, size_t through, size_t longest,
+                 const char* longest_folder, bool last_missing, size_t* written, std::vector<std::string>* spelled,
+                 std::string* path) {
     struct stat st;
-    size_t done = folders_as_written(location, longest, path, &st);
+    size_t done = folders_as_written(location, longest, longest_folder, path, &st);
     if (done == NO_FOLDER) return false;
     *written = done;
     for (size_t i = done; i < count; ++i) {
@@ -95,7 +100,7 @@ bool resolve_folder(const dos_location& location, size_t part_count, size_t long
     std::string path;
     if (part_count == 0) {
         path = location.drive->root;   // a drive's root is its folder
-    } else if (!spell_parts(location, part_count, part_count, longest, false, &written, &spelled, &path) ||
+    } else if (!spell_parts(location, part_count, part_count, longest, nullptr, false, &written, &spelled, &path) ||
                written + spelled.size() != part_count) {
         return false;
     }
@@ -121,13 +126,13 @@ bool resolve_missing_folder(const dos_location& location, size_t part_count, std
     return resolve_folder(location, part_count, part_count - (part_count > 0), folder, nullptr);
 }
 
-void respell_missing_path(dos_location* location) {
+void respell_missing_path(dos_location* location, const char* folder) {
     size_t count = location->parts.size();
     size_t through = location->trailing_separator ? count : count - (count > 0);
     size_t written = 0;
     std::vector<std::string> spelled;
     std::string path;
-    if (!spell_parts(*location, count, through, through, true, &written, &spelled, &path)) return;
+    if (!spell_parts(*location, count, through, through, folder, true, &written, &spelled, &path)) return;
     for (size_t i = 0; i < spelled.size(); ++i) {
         std::string& part = location->parts[written + i];
         part.clear();

@@ -20,8 +20,10 @@ bool resolve_host_folder(const dos_location& location, size_t part_count, std::s
 // The same for a folder that the caller saw missing as written.
 bool resolve_missing_folder(const dos_location& location, size_t part_count, std::string* folder);
 // Gives each part of a path that does not exist as written (the caller saw it missing) the
-// host's spelling, escaped, from the root down, until a part is not found.
-void respell_missing_path(dos_location* location);
+// host's spelling, escaped, from the root down, until a part is not found. folder, when
+// not null, is a shorter host name of the folder of the last part (relative to the working
+// directory).
+void respell_missing_path(dos_location* location, const char* folder);
 // One part to spell in a folder.
 struct part_question {
     const std::string&  folder;           // host folder the part is in
