@@ -35,8 +35,13 @@ void        replace_target_spec(unsigned i, const char* text);
 void        remove_target_spec(unsigned i);
 unsigned    apply_switch(const char* position);
 void        finish_settings(void);
+// Takes up a new screen size (console_follow_size); screen_rows follows it where
+// finish_settings took the rows from the screen.
+void        follow_screen_size(void);
 
-// The environment variable named after the program: its name from the program's path
-// (after the last backslash or slash, cut at the last dot, upper case) into name.
+// The name the program calls itself by: the name it was started by, after the last
+// backslash or slash, cut at the last dot (C:\UTIL\ZAVL.EXE is ZAVL; a link called ls is ls).
+void        program_name_from_path(const char* program_path, char* name, unsigned cap);
+// The environment variable named after the program: that name in upper case.
 void        env_name_from_path(const char* program_path, char* name, unsigned cap);
 void        parse_environment(const char* program_path);

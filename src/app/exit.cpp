@@ -9,14 +9,18 @@
 #include "tree/tree_node.h"
 
 char* number_texts[4];
+uint8_t search_failed = 0;
 
 namespace {
 
+// By exit code; a write error was reported where it happened.
 const char* const exit_messages[] = {
     nullptr,
     "Out of memory",
     "Invalid drive or path specified",
+    nullptr,
 };
+enum { EXIT_MESSAGE_COUNT = sizeof exit_messages / sizeof exit_messages[0] };
 
 void free_number_texts() {
     for (int i = 3; i >= 0; --i) {
@@ -26,7 +30,8 @@ void free_number_texts() {
 }
 
 void print_exit_message(uint16_t code, const char* text) {
-    const char* message = code < 3 ? exit_messages[code] : "";
+    const char* message = code < EXIT_MESSAGE_COUNT ? exit_messages[code] : nullptr;
+    if (!message) return;
     char line[LINE_CAP + 64];   // text may be token_buffer itself
     if (text) rt_format(line, sizeof line, "%s: %s\n", text, message);
     else rt_format(line, sizeof line, "%s\n", message);
@@ -54,9 +59,12 @@ void release_all(void) {
     target_spec_count = 0;
 }
 
+void note_failed_search(void) { search_failed = 1; }
+
 void exit_program(uint16_t code, const char* text) {
     if (code == EXIT_NORMAL) {
         if (settings.color) console_restore();
+        if (search_failed) code = EXIT_BAD_PATH;
     } else {
         print_exit_message(code, text);
     }

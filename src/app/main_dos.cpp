@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "app/startup.h"
 #include "rt/dos_call.h"
+#include "rt/memory_dos.h"
 #include "rt/rt.h"
 
 // Texts of single start-up steps (zavl_dos.ld).
@@ -75,6 +76,7 @@ void startup_ini_path(char* path) {
 }
 
 extern "C" int zavl_dos_main(void) {
+    memory_start();
     read_program_path();
     run_driver();
 }

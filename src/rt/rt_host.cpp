@@ -1,9 +1,11 @@
 // The run-time surface on the host, over the C library and POSIX.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utf8proc.h>
@@ -13,10 +15,14 @@
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
 
+static_assert(RT_NO_SUCH_FILE == ENOENT, "the core's \"no such file\" is the host's ENOENT");
+
 struct rt_file {
     FILE* stream;     // the open C stream, in binary mode: line ends are translated here
     int   held;       // a character read but left for the next line, or EOF
     int   error;      // errno of the first failed write, 0 when none failed
+    bool  writing;    // opened by rt_open_create: SIGXFSZ is ignored until the close
+    struct sigaction size_action;   // writing: the SIGXFSZ action to put back at the close
 };
 
 namespace {
@@ -26,6 +32,9 @@ rt_sink out_sink = nullptr;              // captured standard output
 rt_sink err_sink = nullptr;              // captured standard error
 void (*exit_trap)(int) = nullptr;        // tests catch the exit here
 bool out_is_terminal = false;            // show control bytes of names visibly
+void (*out_hook)(void) = nullptr;        // runs once before the next output
+// What rt_open_read reports for a folder or device in place of the file: no errno says it.
+constexpr int NOT_A_REGULAR_FILE = 0x10000;
 int last_open_error = 0;                 // errno of the last failed open
 int last_error = 0;                      // errno of the last failed open or noted call
 std::vector<rt_exit_handler> handlers;   // registered exit handlers, in order
@@ -33,16 +42,37 @@ std::vector<rt_exit_handler> handlers;   // registered exit handlers, in order
 char out_buffer[1 << 16];
 size_t out_used = 0;
 unsigned long long out_total = 0;        // bytes handed to rt_out and rt_out_bytes
+bool out_failed = false;                 // a write to standard output failed: write no more
+void (*out_failure_handler)(void) = nullptr;
+
+// The first failed write ends the output: nothing more is written (the exit handlers
+// that put the terminal back write too), and the handler reports it and ends the run.
+void fail_output(int error) {
+    if (out_failed) return;
+    out_failed = true;
+    out_used = 0;
+    last_error = error;
+    if (out_failure_handler) out_failure_handler();
+}
+
+// Standard output inherited in non-blocking mode says "try again" when it is full.
+bool wait_until_writable() {
+    pollfd p{1, POLLOUT, 0};
+    int ready = poll(&p, 1, -1);
+    return ready > 0 || (ready < 0 && errno == EINTR);
+}
 
 void write_out(const char* bytes, size_t n) {
     if (out_sink) {
         out_sink(bytes, n);
         return;
     }
-    while (n) {
+    while (n && !out_failed) {
         ssize_t k = write(1, bytes, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0 && errno == EAGAIN && wait_until_writable()) continue;
         if (k <= 0) {
-            if (k < 0 && errno == EINTR) continue;
+            fail_output(k < 0 ? errno : EIO);
             return;
         }
         bytes += k;
@@ -84,6 +114,11 @@ const char* terminal_form(const unsigned char* p, size_t n, size_t* used) {
 
 // Escaped name bytes become raw bytes, or visible characters on a terminal.
 void out_decoded(const char* bytes, size_t n) {
+    if (out_hook) {
+        void (*hook)(void) = out_hook;
+        out_hook = nullptr;
+        hook();
+    }
     out_total += n;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     size_t start = 0;
@@ -139,7 +174,23 @@ void rt_set_out_sink(rt_sink sink) { out_sink = sink; }
 void rt_set_err_sink(rt_sink sink) { err_sink = sink; }
 void rt_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
 void rt_set_out_is_terminal(bool terminal) { out_is_terminal = terminal; }
+void rt_set_out_hook(void (*hook)(void)) { out_hook = hook; }
 unsigned long long rt_out_byte_count(void) { return out_total; }
+void rt_set_out_failure_handler(void (*handler)(void)) { out_failure_handler = handler; }
+
+// What a scan has made so far goes to the reader, and a pipe whose reader has gone fails
+// that write, or, with nothing to write, reports an error condition to poll: SIGPIPE then
+// comes as a write would raise it (ending the program unless it is ignored), and the
+// failure of the write after it.
+void rt_check_out_reader(void) {
+    if (out_failed || out_sink) return;
+    rt_out_flush();
+    if (out_failed) return;
+    pollfd p{1, 0, 0};
+    if (poll(&p, 1, 0) != 1 || (p.revents & (POLLERR | POLLHUP)) == 0) return;
+    raise(SIGPIPE);
+    fail_output(EPIPE);
+}
 
 void* rt_alloc(size_t bytes) {
     if (heap_successes_left == 0) return nullptr;
@@ -162,7 +213,7 @@ rt_file* rt_open_read(const char* path) {
     int error = 0;
     if (fstat(fd, &info) != 0) error = errno;
     else if (S_ISDIR(info.st_mode)) error = EISDIR;
-    else if (!S_ISREG(info.st_mode)) error = EINVAL;
+    else if (!S_ISREG(info.st_mode)) error = NOT_A_REGULAR_FILE;
     else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
     FILE* f = error ? nullptr : fdopen(fd, "rb");
     if (!f) {
@@ -171,9 +222,12 @@ rt_file* rt_open_read(const char* path) {
         close(fd);
         return nullptr;
     }
-    return new rt_file{f, EOF, 0};
+    return new rt_file{f, EOF, 0, false, {}};
 }
 
+// A file size limit (ulimit -f) would end the program with SIGXFSZ in the middle of the
+// file; ignored, it makes the write fail with EFBIG, which rt_close reports, so that the
+// caller can remove the short file.
 rt_file* rt_open_create(const char* path) {
     int fd = open(host_file_path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
@@ -183,7 +237,12 @@ rt_file* rt_open_create(const char* path) {
         if (fd >= 0) close(fd);
         return nullptr;
     }
-    return new rt_file{f, EOF, 0};
+    rt_file* file = new rt_file{f, EOF, 0, true, {}};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &file->size_action);
+    return file;
 }
 
 namespace {
@@ -243,6 +302,7 @@ void rt_write_text(rt_file* file, const char* text) {
 int rt_close(rt_file* file) {
     int error = file->error;
     if (std::fclose(file->stream) != 0 && !error) error = errno ? errno : EIO;
+    if (file->writing) sigaction(SIGXFSZ, &file->size_action, nullptr);
     delete file;
     if (error) {
         last_open_error = error;
@@ -258,59 +318,79 @@ int rt_remove(const char* path) {
 }
 
 // Folders made here are private to the user, as a per-user configuration folder should be.
-void rt_make_parent_folders(const char* path) {
+// A folder that exists answers EEXIST even on a read-only file system, so any other error
+// is the reason the file cannot be made.
+int rt_make_parent_folders(const char* path) {
     std::string raw = host_file_path(path);
     for (size_t i = 1; i < raw.size(); ++i) {
         if (raw[i] != '/' || raw[i - 1] == '/') continue;
-        if (mkdir(raw.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST) return;
+        if (mkdir(raw.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST) {
+            last_open_error = errno;
+            last_error = errno;
+            return errno;
+        }
     }
+    return 0;
 }
 
 void rt_note_error(int error) { last_error = error; }
 
-// A variable's value is outside input like an argument: control bytes travel escaped.
+// A variable's value is outside input like an argument: control bytes travel escaped, so
+// the carriage return that ends the text is taken before they are.
 const char* rt_getenv(const char* name) {
     static std::string value;
     const char* raw = std::getenv(unescape_name(name).c_str());
     if (!raw) return nullptr;
     value.clear();
-    escape_name(raw, value);
+    escape_name(std::string_view(raw, std::strcspn(raw, "\r")), value);
     return value.c_str();
 }
 
-// The caller's text (a path, which may hold a name's control bytes) goes to a terminal on
-// standard error in the visible form that standard output uses, and raw when redirected.
-void rt_perror(const char* text) {
-    int error = last_error ? last_error : errno;
-    rt_out_flush();   // what was written before the report stays before it
+namespace {
+
+// A text for standard error (a path, which may hold a name's control bytes): on a terminal
+// in the visible form that standard output uses, raw when redirected.
+std::string shown_on_stderr(const char* text) {
+    if (!isatty(2)) return unescape_name(text);
     std::string line;
-    if (isatty(2)) {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-        size_t n = std::strlen(text);
-        for (size_t i = 0; i < n; ++i) {
-            size_t used = 1;
-            const char* shown = nullptr;
-            if (p[i] == NAME_ESCAPE && i + 1 < n) {
-                shown = visible_control(static_cast<unsigned char>(p[i + 1] ^ 0x40));
-                used = 2;
-            } else if (p[i] < 0x20 || p[i] == 0x7F) {
-                shown = visible_control(p[i]);
-            } else if (p[i] >= 0x80) {
-                shown = terminal_form(p + i, n - i, &used);
-            }
-            if (shown) line += shown;
-            else line.append(text + i, used);
-            i += used - 1;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    size_t n = std::strlen(text);
+    for (size_t i = 0; i < n; ++i) {
+        size_t used = 1;
+        const char* shown = nullptr;
+        if (p[i] == NAME_ESCAPE && i + 1 < n) {
+            shown = visible_control(static_cast<unsigned char>(p[i + 1] ^ 0x40));
+            used = 2;
+        } else if (p[i] < 0x20 || p[i] == 0x7F) {
+            shown = visible_control(p[i]);
+        } else if (p[i] >= 0x80) {
+            shown = terminal_form(p + i, n - i, &used);
         }
-    } else {
-        line = unescape_name(text);
+        if (shown) line += shown;
+        else line.append(text + i, used);
+        i += used - 1;
     }
-    line += ": ";
-    line += std::strerror(error);
+    return line;
+}
+
+// What was written before a report stays before it.
+void write_err_line(std::string line) {
+    rt_out_flush();
     line += "\n";
     if (err_sink) err_sink(line.data(), line.size());
     else (void)!write(2, line.data(), line.size());
 }
+
+}  // namespace
+
+void rt_perror(const char* text) { write_err_line(shown_on_stderr(text) + ": " + rt_error_text()); }
+
+const char* rt_error_text(void) {
+    int error = last_error ? last_error : errno;
+    return error == NOT_A_REGULAR_FILE ? "Not a regular file" : std::strerror(error);
+}
+
+void rt_err_line(const char* text) { write_err_line(shown_on_stderr(text)); }
 
 void rt_out(const char* text) { out_decoded(text, std::strlen(text)); }
 void rt_out_bytes(const char* bytes, size_t n) { out_decoded(bytes, n); }

@@ -17,3 +17,14 @@ void rt_set_out_is_terminal(bool terminal);
 // Bytes handed to rt_out and rt_out_bytes so far: the terminal console, which writes
 // through them too, learns from it whether other text moved the terminal's cursor.
 unsigned long long rt_out_byte_count(void);
+// Called once when a write to standard output fails (the error noted for rt_perror); from
+// then on standard output takes everything and writes nothing. The handler ends the run.
+void rt_set_out_failure_handler(void (*handler)(void));
+// For a pipe on standard output during a long scan: hands over what is buffered, and when
+// the pipe's reader has gone, ends as a failed write does.
+void rt_check_out_reader(void);
+// Runs hook once, just before the next bytes go to standard output, and forgets it (the
+// status line of a long scan erases itself there); null: none.
+void rt_set_out_hook(void (*hook)(void));
+// text and a line end on standard error, shown like the text of rt_perror.
+void rt_err_line(const char* text);

@@ -51,13 +51,6 @@ struct table_state {
 
 table_state state;
 
-bool is_pseudo_type(const std::string& type) {
-    for (const char* pseudo : pseudo_types) {
-        if (type == pseudo) return true;
-    }
-    return false;
-}
-
 // True when path is base or lies below it.
 bool path_within(const std::string& path, const std::string& base) {
     if (base == "/") return !path.empty() && path[0] == '/';
@@ -179,7 +172,7 @@ bool is_directory(const std::string& path) {
 bool holds_files(size_t index) {
     const host_mount& mount = state.mounts[index];
     if (mount.mount_point == "/" || mount.mount_point.empty()) return false;
-    if (is_pseudo_type(mount.fs_type)) return false;
+    if (is_pseudo_file_system(mount.fs_type)) return false;
     if (in_system_place(mount.mount_point)) return false;
     if (mount.fs_type == "squashfs" && path_within(mount.mount_point, "/snap")) return false;
     if (mount.mount_point.find('\\') != std::string::npos) return false;
@@ -327,6 +320,18 @@ const host_drive* find_host_drive(char letter) {
 }
 
 void reload_host_drive_table(void) { build_table(); }
+
+const std::vector<host_mount>& host_mount_table(void) {
+    ensure_table();
+    return state.mounts;
+}
+
+bool is_pseudo_file_system(const std::string& type) {
+    for (const char* pseudo : pseudo_types) {
+        if (type == pseudo) return true;
+    }
+    return false;
+}
 
 const host_mount* host_mount_holding(const std::string& host_folder) {
     if (!state.loaded) build_table();

@@ -69,6 +69,10 @@ const std::vector<host_drive>& host_drive_table(void);
 const host_drive* find_host_drive(char letter);
 // Reads the mount table and the environment again (tests change them).
 void reload_host_drive_table(void);
+// The whole mount table, in its order.
+const std::vector<host_mount>& host_mount_table(void);
+// A kernel pseudo file system: one that describes the system rather than holds files.
+bool is_pseudo_file_system(const std::string& type);
 
 // The mount that holds a host folder (the longest mount point that contains its real path),
 // or null when the folder cannot be resolved.

@@ -3,8 +3,9 @@
 // Attributes: 0x10 for a directory; 0x01 when its owner may not write it; 0x02 when its
 // name begins with a dot ("." and ".." excepted); 0x04 for entries that are neither files
 // nor directories (devices, sockets, pipes); 0x20 for regular files. A symbolic link is
-// never followed: it is a file with the archive bit whose size is the length of the path
-// it holds. A directory's size is 0. A directory whose name holds a backslash cannot be
+// never followed here: it is a file with the archive bit whose size is the length of the
+// path it holds (only a direct look-up takes a link to a folder for the folder, see
+// lookups_host.h). A directory's size is 0. A directory whose name holds a backslash cannot be
 // named by a DOS path, so it is reported as a system entry (0x04) rather than a directory,
 // and nothing ever descends into it.
 // Dates: last write is the modification time, last access the access time, creation the
@@ -28,6 +29,9 @@ struct host_entry {
 // Reads the entry name of the directory dir_fd (AT_FDCWD: name is a path) without
 // following a link; false when it is gone or cannot be read.
 bool read_host_entry(int dir_fd, const char* name, host_entry* entry);
+// The entry a path names with its links followed, under the name of its last part; false
+// when the path leads nowhere (a dangling link, a loop).
+bool read_followed_entry(const char* path, host_entry* entry);
 // The entry "." of the open directory dir_fd: the directory itself, without a look-up.
 bool read_open_folder(int dir_fd, host_entry* entry);
 

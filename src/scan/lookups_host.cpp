@@ -83,9 +83,11 @@ bool locate_search(const char* path, search_target* target) {
     return !target->pattern.empty();
 }
 
+namespace {
+
 // The name as written, else the one equal regardless of case or by alias, in the folder
 // as written, else in its host spelling.
-bool look_up(search_target& target, std::string* name, host_entry* entry) {
+bool find_entry(search_target& target, std::string* name, host_entry* entry) {
     if (entry_at(joined(target.folder, target.pattern), entry, false)) {
         *name = target.pattern;
         return true;
@@ -102,6 +104,21 @@ bool look_up(search_target& target, std::string* name, host_entry* entry) {
     if (found.empty()) return false;
     *name = found;
     return read_host_entry(AT_FDCWD, joined(target.folder, found).c_str(), entry);
+}
+
+// A link found by a look-up becomes the folder it leads to; a link to anything else, or
+// to nothing, stays the link.
+void follow_folder_link(const std::string& path, host_entry* entry) {
+    host_entry followed;
+    if (entry->is_link && read_followed_entry(path.c_str(), &followed) && followed.is_folder) *entry = followed;
+}
+
+}  // namespace
+
+bool look_up(search_target& target, std::string* name, host_entry* entry) {
+    if (!find_entry(target, name, entry)) return false;
+    follow_folder_link(joined(target.folder, *name), entry);
+    return true;
 }
 
 // An 8.3 name keeps its own form in upper case unless a name that differs from it only in

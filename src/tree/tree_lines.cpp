@@ -10,6 +10,7 @@
 #include "show/output.h"
 #include "show/totals.h"
 #include "tree/tree_scan.h"
+#include "tree/tree_walk.h"
 
 char tree_prefix[TREE_PREFIX_LIMIT * unsigned{GLYPH_TEXT_CAP} + 1];
 
@@ -133,18 +134,27 @@ void draw_node(const tree_node* node, uint16_t level) {
     put_sizes(color, totals_only, texts);
 }
 
+// One directory's line with the branch in front of it; afterwards the branch turns into
+// the one that the lines below the directory carry at its level.
+void draw_branch(const tree_node* node, uint16_t level) {
+    unsigned glyphs = level < TREE_PREFIX_LIMIT ? level : TREE_PREFIX_LIMIT;
+    if (glyphs) branch_codes[glyphs - 1] = node->next ? BRANCH_MORE : BRANCH_LAST;
+    render_prefix(glyphs);
+    draw_node(node, level);
+    if (glyphs) branch_codes[glyphs - 1] = node->next ? BRANCH_DOWN : BRANCH_NONE;
+}
+
 }  // namespace
 
 void tree_lines(tree_node* list) {
-    for (tree_node* node = list; node; node = node->next) {
-        uint16_t level = tree_depth;
-        unsigned glyphs = level < TREE_PREFIX_LIMIT ? level : TREE_PREFIX_LIMIT;
-        if (glyphs) branch_codes[glyphs - 1] = node->next ? BRANCH_MORE : BRANCH_LAST;
-        render_prefix(glyphs);
-        draw_node(node, level);
-        if (glyphs) branch_codes[glyphs - 1] = node->next ? BRANCH_DOWN : BRANCH_NONE;
-        ++tree_depth;
-        tree_lines(node->child);
-        --tree_depth;
+    if (!list) return;
+    uint16_t top_level = tree_depth;
+    tree_walk walk;
+    walk_start(&walk, list);
+    for (tree_node* node = list; node; node = walk_next(&walk)) {
+        tree_depth = static_cast<uint16_t>(top_level + walk.depth - 1);
+        draw_branch(node, tree_depth);
     }
+    walk_end(&walk);
+    tree_depth = top_level;
 }

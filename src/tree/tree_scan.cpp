@@ -8,7 +8,9 @@
 #include "rt/rt.h"
 #include "scan/dos_services.h"
 #include "scan/specs.h"
+#include "show/reports.h"
 #include "show/totals.h"
+#include "tree/tree_walk.h"
 
 tree_node* tree_root = nullptr;
 char       tree_path[PATH_CAP];
@@ -18,10 +20,11 @@ uint8_t    extended_free_space = 0;
 namespace {
 
 // The records of the one open search. Each directory's search ends before its
-// subdirectories are read, so the whole recursion shares them (and the stack stays
-// small however deep the tree is).
+// subdirectories are read, so the whole walk shares them.
 lfn_find_data long_entry;
 find_record   short_entry;
+
+static_assert(PATH_CAP <= 0xFFFF, "a level's mark holds a length of tree_path");
 
 const char root_name[] = "<root>";
 const char all_files[] = "*.*";
@@ -88,13 +91,33 @@ bool is_dot_entry(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-// Long names: every entry, hidden and system ones included. Returns 0 when the search
-// could not start (reported on standard error).
-bool read_long_names(tree_node* node) {
+// "FindFirst: <what was searched>: <why>". The pattern "*.*" that the scan itself puts
+// after a folder is left out, so the report names the folder; a specification's own
+// pattern (a top level that matches nothing) stays.
+void report_failed_search(void) {
+    enum { ROOT_LENGTH = 3 };   // "C:\\": a root keeps its backslash
+    const char prefix[] = "FindFirst: ";
+    size_t shown = rt_strlen(tree_path);
+    size_t pattern = sizeof all_files - 1;
+    if (shown > pattern && tree_path[shown - pattern - 1] == '\\' &&
+        rt_strcmp(tree_path + shown - pattern, all_files) == 0) {
+        shown -= pattern;
+        if (shown > ROOT_LENGTH) --shown;
+    }
+    char text[sizeof prefix + PATH_CAP];
+    rt_memcpy(text, prefix, sizeof prefix - 1);
+    rt_memcpy(text + sizeof prefix - 1, tree_path, shown);
+    text[sizeof prefix - 1 + shown] = 0;
+    put_report(text);
+}
+
+// Long names: every entry, hidden and system ones included. A search that cannot start
+// is reported, and the directory counts as empty.
+void read_long_names(tree_node* node) {
     uint16_t handle = lfn_find_first(tree_path, 0, 0xFF, &long_entry);
     if (handle == 0) {
-        rt_perror("FindFirst");
-        return false;
+        report_failed_search();
+        return;
     }
     tree_node* tail = nullptr;
     do {
@@ -105,7 +128,6 @@ bool read_long_names(tree_node* node) {
         }
     } while (lfn_find_next(handle, &long_entry) == 0);
     lfn_find_close(handle);
-    return true;
 }
 
 // Short names: the entries that find_attr_mask lets through; a directory that finds
@@ -146,6 +168,27 @@ bool enter_directory(const tree_node* node, size_t* keep) {
     return true;
 }
 
+// Reads the directory of one level: its files are counted and its subdirectories become
+// its child list. The level notes the length of tree_path to go back to afterwards. A
+// folder whose entries are no files (the binding knows them) stays a node with nothing
+// below it.
+void read_level(tree_level* level) {
+    size_t keep = rt_strlen(tree_path);
+    bool searchable = tree_depth == 0 || enter_directory(level->node, &keep);
+    level->mark = static_cast<uint16_t>(keep);
+    ++tree_depth;
+    if (!searchable || !folder_holds_files(tree_path)) return;
+    if (long_names_active) read_long_names(level->node);
+    else read_short_names(level->node);
+}
+
+// Back to the pattern of the level above, so that the next sibling finds its place.
+void leave_level(const tree_level* level) {
+    tree_path[level->mark] = 0;
+    --tree_depth;
+    if (tree_depth > 0) rt_strlcat(tree_path, all_files, sizeof tree_path);
+}
+
 }  // namespace
 
 tree_node* new_tree_node(const char* name) {
@@ -165,9 +208,16 @@ tree_node* new_tree_node(const char* name) {
 }
 
 void release_tree(tree_node* list) {
+    // Each node's children move into the list right after it before it goes, so the
+    // whole tree is released in one loop, without a walk.
     while (list) {
         tree_node* next = list->next;
-        release_tree(list->child);
+        if (list->child) {
+            tree_node* last = list->child;
+            while (last->next) last = last->next;
+            last->next = next;
+            next = list->child;
+        }
         rt_free(list);
         list = next;
     }
@@ -202,23 +252,34 @@ void tree_start(const char* spec) {
     tree_scan(tree_root);
 }
 
-void tree_scan(tree_node* node) {
-    size_t keep = rt_strlen(tree_path);
-    bool searchable = tree_depth == 0 || enter_directory(node, &keep);
-    ++tree_depth;
-    if (searchable) {
-        bool read = true;
-        if (long_names_active) read = read_long_names(node);
-        else read_short_names(node);
-        if (read) {
-            for (tree_node* child = node->child; child; child = child->next) {
-                tree_scan(child);
-                add_totals(node, child);
+void tree_scan(tree_node* top) {
+    tree_walk walk;
+    walk_start(&walk, top);
+    read_level(walk_current(&walk));
+    for (;;) {
+        tree_node* node = walk_current(&walk)->node;
+        if (node->child) {
+            walk_down(&walk, node->child);
+            read_level(walk_current(&walk));
+            continue;
+        }
+        // The node and everything below it are read: climb to the first level whose
+        // next sibling is still to be read, handing each total up on the way.
+        for (;;) {
+            leave_level(walk_current(&walk));
+            tree_level* parent = walk_parent(&walk);
+            if (!parent) {
+                walk_end(&walk);
+                return;
             }
+            tree_node* done = walk_current(&walk)->node;
+            add_totals(parent->node, done);
+            if (done->next) {
+                walk_current(&walk)->node = done->next;
+                read_level(walk_current(&walk));
+                break;
+            }
+            walk_up(&walk);
         }
     }
-    // Back to the pattern of this level, so the parent's next child finds its place.
-    tree_path[keep] = 0;
-    --tree_depth;
-    if (tree_depth > 0) rt_strlcat(tree_path, all_files, sizeof tree_path);
 }

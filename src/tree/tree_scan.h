@@ -19,7 +19,8 @@ tree_node* new_tree_node(const char* name);
 void       set_tree_dir(const char* spec);
 // Prepares and scans the tree of one full specification.
 void       tree_start(const char* spec);
-// Reads one directory (the node's) and every subdirectory below it.
+// Reads one directory (the node's) and every subdirectory below it, without recursion:
+// the way down stands on the heap (tree_walk.h).
 void       tree_scan(tree_node* node);
 // Releases a tree: the nodes of list, their names and everything below them.
 void       release_tree(tree_node* list);

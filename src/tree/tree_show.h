@@ -15,6 +15,8 @@ extern char tree_prefix[TREE_PREFIX_LIMIT * unsigned{GLYPH_TEXT_CAP} + 1];
 
 void show_tree(void);
 void tree_heading(void);
+// The lines of the nodes of list and of everything below them, the list at level
+// tree_depth; drawn without recursion, so any depth costs heap only.
 void tree_lines(tree_node* list);
 void tree_footer(void);
 

@@ -1,4 +1,4 @@
-// Ordering of the tree: every sibling list, from the deepest up, by the shared stable
+// Ordering of the tree: every sibling list, from the top down, by the shared stable
 // merge sort over the next links.
 #include "tree/tree_sort.h"
 
@@ -8,6 +8,7 @@
 #include "rt/rt.h"
 #include "scan/sorting.h"
 #include "tree/tree_scan.h"
+#include "tree/tree_walk.h"
 
 tree_compare tree_comparator = cmp_tree_name;
 
@@ -31,10 +32,23 @@ int compare_wide(const wide_count& a, const wide_count& b) {
     return 0;
 }
 
-tree_node* sort_tree_lists(tree_node* list) {
-    for (tree_node* node = list; node; node = node->next) node->child = sort_tree_lists(node->child);
+tree_node* sort_siblings(tree_node* list) {
     return static_cast<tree_node*>(
         merge_sort_list(list, offsetof(tree_node, next), tree_comparator, tree_sentinel));
+}
+
+// Each list is sorted on its own, so the order of the sorts is free: every node's child
+// list is sorted when the walk reaches the node, just before the walk goes down into it.
+tree_node* sort_tree_lists(tree_node* list) {
+    list = sort_siblings(list);
+    if (!list) return list;
+    tree_walk walk;
+    walk_start(&walk, list);
+    for (tree_node* node = list; node; node = walk_next(&walk)) {
+        if (node->child) node->child = sort_siblings(node->child);
+    }
+    walk_end(&walk);
+    return list;
 }
 
 }  // namespace

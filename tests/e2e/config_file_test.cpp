@@ -130,7 +130,8 @@ TEST_F(ConfigFile, AnUnwritablePlaceIsReportedAndTheRunGoesOn) {
 TEST_F(ConfigFile, AFileCutShortIsReportedAndRemoved) {
     e2e::run_options o = options({});
     o.program = "/bin/sh";
-    o.args = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" -?", ZAVL_BINARY};
+    // The limit is the file's alone: standard output is a pipe.
+    o.args = {"-c", "(trap '' XFSZ; ulimit -f 1; exec \"$0\" -?) | cat", ZAVL_BINARY};
     e2e::run_result r = e2e::run(o);
     EXPECT_EQ(user_file() + ": File too large\n", r.err);
     EXPECT_EQ(0u, r.out.find(full_title + " \nUSAGE:"));

@@ -2,6 +2,8 @@
 // environment, working directory and standard input, and collect what it wrote.
 #pragma once
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -39,7 +41,14 @@ struct run_options {
     std::string input;                           // standard input (empty: /dev/null)
     std::string program = ZAVL_BINARY;           // the program to run
     std::string argv0;                           // argv[0]; empty: the program path
+    rlim_t stack_limit = 0;                      // bytes of stack the program gets; 0: as is
+    int user = -1;                               // a user id to run as (from root); -1: unchanged
 };
+
+// The user id an end-to-end test runs the program as when permissions must hold: as root,
+// "nobody" (permissions do not stop root); as any other user, that user (-1).
+constexpr int NOBODY = 65534;
+inline int unprivileged_user() { return geteuid() == 0 ? NOBODY : -1; }
 
 // A temporary folder removed when the object goes away.
 class temp_dir {
@@ -103,6 +112,23 @@ inline void make_file(const std::string& path, unsigned long long size, time_t m
 inline void make_dir(const std::string& path, time_t mtime = 0) {
     fs::create_directories(path);
     if (mtime) set_times(path, mtime);
+}
+
+// A chain of levels folders named d below folder, each inside the one before, and a
+// 1-byte file f in the last: made a step at a time, since the whole path may be longer
+// than the library's path functions take.
+inline void make_chain(const std::string& folder, unsigned levels) {
+    int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    for (unsigned i = 0; i < levels && at >= 0; ++i) {
+        int inner = mkdirat(at, "d", 0755) == 0 ? openat(at, "d", O_RDONLY | O_DIRECTORY) : -1;
+        close(at);
+        at = inner;
+    }
+    int file = at >= 0 ? openat(at, "f", O_WRONLY | O_CREAT, 0644) : -1;
+    bool written = file >= 0 && write(file, "x", 1) == 1;
+    if (file >= 0) close(file);
+    if (at >= 0) close(at);
+    if (!written) throw std::runtime_error("cannot make the chain below " + folder);
 }
 
 // The ZAVL_DRIVES entry of a mapped drive with fixed figures.
@@ -173,6 +199,21 @@ inline run_result run(const run_options& options) {
         dup2(err_fd, 2);
         setsid();   // no controlling terminal: /dev/tty is not reachable either
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        if (options.stack_limit) {
+            rlimit limit{options.stack_limit, options.stack_limit};
+            if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(125);
+        }
+        // Another user: the program is opened while still root, so it starts from wherever
+        // the build lies (a checkout under /root included), and the working directory may be
+        // one the user cannot reach.
+        int program_fd = -1;
+        if (options.user >= 0) {
+            program_fd = open(options.program.c_str(), O_PATH | O_CLOEXEC);
+            gid_t group = static_cast<gid_t>(options.user);
+            if (program_fd < 0 || setgroups(0, nullptr) != 0 || setgid(group) != 0 ||
+                setuid(static_cast<uid_t>(options.user)) != 0)
+                _exit(125);
+        }
         std::vector<char*> argv;
         std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
         argv.push_back(argv0.data());
@@ -182,7 +223,8 @@ inline run_result run(const run_options& options) {
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        execve(options.program.c_str(), argv.data(), envp.data());
+        if (program_fd >= 0) fexecve(program_fd, argv.data(), envp.data());
+        else execve(options.program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;

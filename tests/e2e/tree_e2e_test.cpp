@@ -17,9 +17,6 @@ using e2e::temp_dir;
 const std::string H = "\u2550", V = "\u2502", DT = "\u2564", UT = "\u2567", X = "\u256A";
 const std::string MORE = "\u251C", LAST = "\u2514", DOWN = "\u2502";   // ├ └ │
 
-const char SETPRIV[] = "/usr/bin/setpriv";   // runs a program as another user
-constexpr int NOBODY = 65534;                  // the unprivileged user id
-
 constexpr unsigned long CLUSTER = 4096;
 constexpr unsigned long long TOTAL = 1073741824ull, FREE = 536870912ull;
 
@@ -74,16 +71,11 @@ protected:
         e2e::make_dir(dir / "cwd");
         e2e::make_dir(dir / "config");
     }
-    // Runs the program; as_user (a user id) runs it through setpriv as that user.
+    // Runs the program; as_user (a user id, from root) runs it as that user.
     e2e::run_result run(const std::vector<std::string>& args, int as_user = -1) {
         e2e::run_options o;
         o.args = args;
-        if (as_user >= 0) {
-            std::string id = std::to_string(as_user);
-            o.program = SETPRIV;
-            o.args = {"--reuid=" + id, "--regid=" + id, "--clear-groups", ZAVL_BINARY};
-            o.args.insert(o.args.end(), args.begin(), args.end());
-        }
+        o.user = as_user;
         o.cwd = dir / "cwd";
         o.env["XDG_CONFIG_HOME"] = dir / "config";
         o.env["HOME"] = dir.path();
@@ -169,16 +161,10 @@ TEST_F(TreeEndToEnd, LinksAreCountedAsFilesAndNeverFollowed) {
 
 TEST_F(TreeEndToEnd, UnreadableFolderIsReportedAndCountedAsEmpty) {
     // Permissions do not stop the superuser: as root the program runs as "nobody", in
-    // folders that user may enter, when setpriv is there to switch.
-    int user = -1;
-    if (geteuid() == 0) {
-        if (access(SETPRIV, X_OK) != 0) GTEST_SKIP() << "running as root without " << SETPRIV;
-        user = NOBODY;
-        for (const std::string& folder : {dir.path(), dir / "config"}) {
-            ASSERT_EQ(0, chmod(folder.c_str(), 0777));
-        }
-        e2e::run_result probe = run({"-?"}, user);
-        if (probe.exit_code != 0) GTEST_SKIP() << "the program cannot run as nobody here";
+    // folders that user may enter.
+    int user = e2e::unprivileged_user();
+    for (const std::string& folder : {dir.path(), dir / "config"}) {
+        ASSERT_EQ(0, chmod(folder.c_str(), 0777));
     }
     e2e::make_file(path("locked/hidden.bin"), 9999);
     e2e::make_file(path("open/seen.bin"), 10);
@@ -186,8 +172,7 @@ TEST_F(TreeEndToEnd, UnreadableFolderIsReportedAndCountedAsEmpty) {
     e2e::run_result r = run({"-kpd", "T:\\"}, user);
     chmod(path("locked").c_str(), 0755);
     EXPECT_EQ(0, r.exit_code);
-    EXPECT_EQ(0u, r.err.rfind("FindFirst: ", 0)) << r.err;
-    EXPECT_NE(std::string::npos, r.err.find("ermission")) << r.err;
+    EXPECT_EQ("FindFirst: T:\\locked: Permission denied\n", r.err);
     std::vector<std::string> want = heading(box, "FIXTURE");
     std::vector<std::string> body = {
         all_line(box, "<root>", "0", "4,096", "10", "16,384"),
@@ -242,9 +227,106 @@ TEST_F(TreeEndToEnd, PatternMatchingNothingIsReportedAndShowsTheTopNode) {
     e2e::make_dir(path("sub"));
     e2e::run_result r = run({"-kpdu", "T:\\*.xyz"});
     EXPECT_EQ(0, r.exit_code);
-    EXPECT_EQ(0u, r.err.rfind("FindFirst: ", 0)) << r.err;
+    EXPECT_EQ("FindFirst: T:\\*.xyz: No such file or directory\n", r.err);
     std::vector<std::string> want = heading(box, "FIXTURE");
     want.push_back(totals_line(box, "<ROOT>", "0", "4,096"));
+    for (const std::string& line : footer(box)) want.push_back(line);
+    EXPECT_EQ(want, table(r.out));
+}
+
+// Fault: the tree walked /proc, /sys and /dev and added their made-up sizes to the totals.
+// In a private mount namespace, proc mounted in the drive is a node with nothing below it,
+// and so is sysfs mounted below a real file system (tmpfs), which is scanned itself.
+TEST_F(TreeEndToEnd, PseudoFileSystemsAreNotDescended) {
+    const char unshare[] = "/usr/bin/unshare";
+    e2e::run_options probe;
+    probe.program = unshare;
+    probe.args = {"-m", "true"};
+    if (access(unshare, X_OK) != 0 || e2e::run(probe).exit_code != 0) {
+        // The superuser (as in CI) can always make a mount namespace: there it must run.
+        ASSERT_NE(0u, geteuid()) << "unshare -m failed as root";
+        GTEST_SKIP() << "unshare -m is not possible here (it needs root or CAP_SYS_ADMIN)";
+    }
+    e2e::make_dir(path("plain/sub"));
+    e2e::make_file(path("plain/f"), 3);
+    e2e::make_dir(path("procfs"));
+    e2e::make_dir(path("realfs"));
+    std::string script = "mount -t proc proc '" + path("procfs") + "' && mount -t tmpfs tmpfs '" +
+                         path("realfs") + "' && mkdir -p '" + path("realfs/inner/sysfs") +
+                         "' && head -c 5000 /dev/zero > '" + path("realfs/inner/x") +
+                         "' && mount -t sysfs sysfs '" + path("realfs/inner/sysfs") + "' && exec '" +
+                         ZAVL_BINARY + "' -kpd 'T:\\'";
+    e2e::run_options o;
+    o.program = unshare;
+    o.args = {"-m", "sh", "-c", script};
+    o.cwd = dir / "cwd";
+    o.env = {{"XDG_CONFIG_HOME", dir / "config"}, {"HOME", dir.path()},
+             {"ZAVL_DRIVES", e2e::mapped_drive('T', drive, "FIXTURE", CLUSTER, TOTAL, FREE)}};
+    e2e::run_result r = e2e::run(o);
+    ASSERT_EQ(0, r.exit_code) << r.err;
+    EXPECT_EQ("", r.err);
+    std::vector<std::string> want = heading(box, "FIXTURE");
+    std::vector<std::string> body = {
+        all_line(box, "<root>", "0", "4,096", "5,003", "40,960"),
+        all_line(box, MORE + "plain", "3", "8,192", "3", "12,288"),
+        totals_line(box, DOWN + LAST + "sub", "0", "4,096"),
+        totals_line(box, MORE + "procfs", "0", "4,096"),
+        all_line(box, LAST + "realfs", "0", "4,096", "5,000", "20,480"),
+        all_line(box, " " + LAST + "inner", "5,000", "12,288", "5,000", "16,384"),
+        totals_line(box, "  " + LAST + "sysfs", "0", "4,096"),
+    };
+    want.insert(want.end(), body.begin(), body.end());
+    for (const std::string& line : footer(box)) want.push_back(line);
+    EXPECT_EQ(want, table(r.out));
+}
+
+// A number with a comma between groups of three digits, as the table writes sizes.
+std::string grouped(unsigned long long n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ",";
+        out += digits[i];
+    }
+    return out;
+}
+
+// Fault: the scan and the drawing recursed once per level, and a tree about 2,000 levels
+// deep (which the path capacity allows) ended with SIGSEGV under a small stack. Under a
+// 128 KiB stack the whole table is drawn, line for line.
+TEST_F(TreeEndToEnd, TwoThousandLevelsNeedNoMoreStackThanOne) {
+    const unsigned depth = 2000;   // T:\ with 2,000 times d\ and *.* fits the 4,096 bytes
+    e2e::make_chain(drive, depth);
+    e2e::run_options o;
+    o.args = {"-kpd", "T:\\"};
+    o.cwd = dir / "cwd";
+    o.env = {{"XDG_CONFIG_HOME", dir / "config"}, {"HOME", dir.path()},
+             {"ZAVL_DRIVES", e2e::mapped_drive('T', drive, "FIXTURE", CLUSTER, TOTAL, FREE)}};
+    o.stack_limit = 128 * 1024;
+    e2e::run_result r = e2e::run(o);
+    ASSERT_EQ(0, r.exit_code) << r.err;
+    EXPECT_EQ("", r.err);
+    // Every folder is the last of its level, and from level 49 on the prefix keeps its
+    // 49 places: blanks, then the folder's own branch. The folder at level L holds
+    // 2,000 - L empty folders and the two clusters of the file.
+    std::vector<std::string> want = heading(box, "FIXTURE");
+    want.push_back(all_line(box, "<root>", "0", "4,096", "1", grouped(CLUSTER * (depth + 2))));
+    for (unsigned level = 1; level < depth; ++level) {
+        size_t glyphs = level < 49 ? level : 49;
+        std::string prefix = rep(" ", glyphs - 1) + LAST;
+        std::string sizes = right("0", 11) + box.v + right("4,096", 11) + " " + right("1", 14) + box.v +
+                            right(grouped(CLUSTER * (depth + 2 - level)), 14);
+        if (glyphs + 1 <= 26) {
+            want.push_back(left(prefix + "d", 26) + sizes);
+            continue;
+        }
+        want.push_back(glyphs + 1 <= 38 ? left(prefix + "d", 38) + box.v + rep(" ", 25) + box.v
+                                        : left(prefix + "d", 64) + box.v);
+        want.push_back(left(prefix, 26) + sizes);
+    }
+    const std::string last = rep(" ", 48) + LAST;
+    want.push_back(left(last + "d", 64) + box.v);
+    want.push_back(left(last, 27) + "          " + box.v + "            " + right("1", 14) + box.v +
+                   right("8,192", 14));
     for (const std::string& line : footer(box)) want.push_back(line);
     EXPECT_EQ(want, table(r.out));
 }

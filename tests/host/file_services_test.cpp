@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -233,6 +234,33 @@ TEST_F(FileServices, DatesFromTheModificationAndAccessTimes) {
     EXPECT_EQ(short_all["DATED"].write.time, all["dated"].write.time);
 }
 
+// Each stamp asked for alone is the one converted, as all three give it; the others are
+// copies. The short search's last-write date does not depend on what was asked.
+TEST_F(FileServices, OnlyTheStampsAskedForAreConverted) {
+    folder.make_file("dated");
+    folder.set_times("dated", 1700000000, 1600000000);
+    const uint16_t written = ((2023 - 1980) << 9) | (11 << 5) | 14;
+    const uint16_t accessed = ((2020 - 1980) << 9) | (9 << 5) | 13;
+    found all = by_name(long_search("T:\\*"))["dated"];
+    EXPECT_EQ(written, all.write.date);
+    EXPECT_EQ(accessed, all.access.date);
+    lfn_find_stamps(STAMP_LAST_ACCESS);
+    found access_only = by_name(long_search("T:\\*"))["dated"];
+    EXPECT_EQ(accessed, access_only.access.date);
+    EXPECT_EQ((12 << 11) | (26 << 5) | 20, access_only.access.time);
+    lfn_find_stamps(STAMP_CREATION);
+    found creation_only = by_name(long_search("T:\\*"))["dated"];
+    EXPECT_EQ(all.create.date, creation_only.create.date);
+    EXPECT_EQ(all.create.time, creation_only.create.time);
+    lfn_find_stamps(STAMP_LAST_WRITE);
+    found write_only = by_name(long_search("T:\\*"))["dated"];
+    EXPECT_EQ(written, write_only.write.date);
+    EXPECT_EQ(written, write_only.access.date);   // a copy, not the access time
+    EXPECT_EQ(written, by_name(short_search("T:\\*.*"))["DATED"].write.date);
+    lfn_find_stamps(STAMP_ALL);
+    EXPECT_EQ(accessed, by_name(long_search("T:\\*"))["dated"].access.date);
+}
+
 TEST_F(FileServices, LocalTimeFollowsTheZone) {
     setenv("TZ", "EST5", 1);
     tzset();
@@ -411,6 +439,27 @@ TEST_F(FileServices, LinksAreNeverFollowed) {
     EXPECT_EQ(all["loop"].attr, ATTR_ARCHIVE);
     EXPECT_EQ(names(long_search("T:\\dangling")), std::vector<std::string>{"dangling"});
     EXPECT_EQ(names(short_search("T:\\DANGLING")), std::vector<std::string>{"DANGLING"});
+    EXPECT_EQ(by_name(long_search("T:\\loop"))["loop"].attr, ATTR_ARCHIVE);
+}
+
+// A direct look-up names an entry as a command line does: a link to a folder is the folder
+// (so the specification becomes a search inside it), under the link's own name.
+TEST_F(FileServices, ALookUpTakesALinkToAFolderForTheFolder) {
+    folder.make_dir("real");
+    folder.make_file("real/a.txt", "12345");
+    ASSERT_EQ(symlink("real", folder.at("to-real").c_str()), 0);
+    ASSERT_EQ(symlink("real/a.txt", folder.at("to-file").c_str()), 0);
+    std::map<std::string, found> looked_up = by_name(long_search("T:\\to-real"));
+    ASSERT_EQ(looked_up.count("to-real"), 1u);
+    EXPECT_EQ(looked_up["to-real"].attr, ATTR_DIRECTORY);
+    EXPECT_EQ(looked_up["to-real"].size, 0u);
+    std::map<std::string, found> short_looked_up = by_name(short_search("T:\\TO-REAL"));
+    ASSERT_EQ(short_looked_up.count("TO-REAL"), 1u);
+    EXPECT_EQ(short_looked_up["TO-REAL"].attr, ATTR_DIRECTORY);
+    // A link to a file stays the link, and so does every link a search meets.
+    EXPECT_EQ(by_name(long_search("T:\\to-file"))["to-file"].size, std::strlen("real/a.txt"));
+    EXPECT_EQ(by_name(long_search("T:\\to-*"))["to-real"].attr, ATTR_ARCHIVE);
+    EXPECT_EQ(names(long_search("T:\\to-real\\*.txt")), std::vector<std::string>{"a.txt"});
 }
 
 TEST_F(FileServices, NamesWithBlanksUtf8BackslashesAndControls) {
@@ -446,12 +495,15 @@ TEST_F(FileServices, UnreadableFolderFindsNothing) {
         EXPECT_TRUE(check());
         return;
     }
-    // Permissions do not stop root: the searches run in a child that gives up root.
+    // Permissions do not stop root: the searches run in a child that gives up root, in the
+    // test's own folder (the build's, under a checkout in /root, is out of its reach).
     chmod(folder.path().c_str(), 0755);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        if (chdir(folder.path().c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
+            setuid(65534) != 0)
+            _exit(2);
         _exit(check() ? 0 : 1);
     }
     int status = 0;

@@ -138,6 +138,19 @@ TEST_F(Args, EnvironmentNameComesFromTheProgramPath) {
     }
 }
 
+// The name in the program's messages is the same, as it was written.
+TEST_F(Args, ProgramNameComesFromTheProgramPath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\UTIL\\ZAVL.EXE", "ZAVL"}, {"/usr/bin/ls", "ls"}, {"build/zavl", "zavl"},
+        {"./Zavl", "Zavl"},            {"", ""},
+    };
+    for (const auto& [path, name] : cases) {
+        char buf[PATH_CAP];
+        program_name_from_path(path, buf, sizeof buf);
+        EXPECT_STREQ(name, buf) << path;
+    }
+}
+
 TEST_F(Args, EnvironmentValueIsParsedLikeACommandLine) {
     setenv("ZAVLTEST", "-u !*.tmp \"a b.c\" [pre", 1);
     parse_environment("/opt/zavltest");
@@ -158,6 +171,19 @@ TEST(EnvironmentInput, ControlBytesOfTheValueTravelEscaped) {
     parse_environment("zavltest");
     unsetenv("ZAVLTEST");
     EXPECT_STREQ("a\xC0\x5B[31m", batch_before);   // ESC as the escape byte and ESC ^ 0x40
+    reset_core_state();
+}
+
+// The text ends at its first carriage return, as a command tail does; the escaping of the
+// other control bytes must not hide it.
+TEST(EnvironmentInput, ACarriageReturnEndsTheText) {
+    reset_core_state();
+    setenv("ZAVLTEST", "-1\r-b x.txt", 1);
+    parse_environment("zavltest");
+    unsetenv("ZAVLTEST");
+    EXPECT_EQ(0, settings.format);
+    EXPECT_EQ(0, settings.batch_mode);
+    EXPECT_EQ(0u, target_spec_count);
     reset_core_state();
 }
 

@@ -52,6 +52,7 @@ TEST_F(Exit, MessagesByCode) {
         {EXIT_BAD_PATH, nullptr, "Invalid drive or path specified\n"},
         {EXIT_BAD_PATH, "path X:\\NOWHERE\\*.*", "path X:\\NOWHERE\\*.*: Invalid drive or path specified\n"},
         {EXIT_NO_MEMORY, "reading", "reading: Out of memory\n"},
+        {EXIT_WRITE_ERROR, nullptr, ""},   // reported where the write failed
     };
     for (const exit_case& c : cases) {
         clear_captured();

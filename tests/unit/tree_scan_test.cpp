@@ -264,8 +264,7 @@ TEST_F(TreeScan, LongNamePatternMatchingNothingIsReportedAndLeavesTheTopNode) {
     add_file("C:\\DATA\\A.TXT", 10);
     add_dir("C:\\DATA\\SUB");
     scan("C:\\DATA\\*.XYZ");
-    EXPECT_EQ(0u, captured().err.rfind("FindFirst: ", 0)) << captured().err;
-    EXPECT_EQ('\n', captured().err.back());
+    EXPECT_EQ("FindFirst: C:\\DATA\\*.XYZ: No such file or directory\n", captured().err);
     EXPECT_EQ(nullptr, tree_root->child);
     EXPECT_EQ(0u, value(tree_root->total_bytes));
     EXPECT_EQ(CLUSTER, value(tree_root->total_disk));
@@ -302,6 +301,37 @@ TEST_F(TreeScan, FolderWhosePathWouldNotFitCountsAsEmpty) {
     EXPECT_EQ(static_cast<uint64_t>(depth + 1) * CLUSTER, value(tree_root->total_disk));
     EXPECT_STREQ("C:\\T\\*.*", tree_path);
     EXPECT_EQ(0, tree_depth);
+}
+
+// A folder the binding says holds no files (on the host, a mount point of proc or sysfs)
+// is a node with nothing below it; the folders beside it and the top are read as usual.
+TEST_F(TreeScan, FoldersWithoutFilesAreNodesWithNothingBelow) {
+    add_file("C:\\R\\PROC\\KCORE", 5 * GIB).attr = ATTR_ARCHIVE;
+    add_dir("C:\\R\\PROC\\SELF");
+    add_dir("C:\\R\\PROC").holds_no_files = true;
+    add_file("C:\\R\\REAL\\F", 10);
+    add_file("C:\\R\\REAL\\DEEP\\G", 20);
+    for (bool long_names : {true, false}) {
+        scan("C:\\R\\*.*", long_names);
+        const tree_node* proc = child_named(tree_root, long_names ? "PROC" : "proc");
+        ASSERT_NE(nullptr, proc) << long_names;
+        EXPECT_EQ(nullptr, proc->child);
+        EXPECT_EQ(0u, value(proc->total_bytes));
+        EXPECT_EQ(CLUSTER, value(proc->total_disk));
+        EXPECT_EQ(30u, value(tree_root->total_bytes)) << long_names;
+        EXPECT_EQ(0, tree_depth);
+        EXPECT_STREQ("C:\\R\\*.*", tree_path);
+        release_tree(tree_root);
+        tree_root = nullptr;
+    }
+    // The top of the tree itself: nothing is read.
+    scripted_clear_logs();
+    scan("C:\\R\\PROC\\*.*");
+    EXPECT_EQ(nullptr, tree_root->child);
+    EXPECT_EQ(0u, value(tree_root->total_bytes));
+    for (const std::string& search : scripted_search_log()) {
+        EXPECT_EQ(std::string::npos, search.find("PROC\\")) << search;   // the label's search only
+    }
 }
 
 TEST_F(TreeScan, ZeroClusterSizeCountsBytesOnly) {
