@@ -56,6 +56,10 @@ void put_newline(void) {
     check_pause();
 }
 
+void put_done(void) {
+    if (settings.color) console_flush();
+}
+
 // Counts the line just ended; at a full screen shows the prompt and waits for a key.
 // Escape ends the run at once; any other key erases the prompt (colour) or leaves it on
 // a line of its own (plain).
