@@ -93,12 +93,13 @@ void write_colour_lines(rt_file* file) {
 // close fails (a full disk), the short file is removed again, so that a later run writes
 // it whole instead of reading a cut one, and the failure is reported like a failed create.
 int write_default_config(const char* path) {
-    rt_make_parent_folders(path);
+    int error = rt_make_parent_folders(path);
+    if (error) return error;
     rt_file* file = rt_open_create(path);
     if (!file) return rt_errno();
     write_fixed_lines(file);
     write_colour_lines(file);
-    int error = rt_close(file);
+    error = rt_close(file);
     if (error) rt_remove(path);
     return error;
 }

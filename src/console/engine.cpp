@@ -215,6 +215,19 @@ void console_clear_eol(void) {
                  static_cast<uint8_t>(console.area_cols - console.cursor_col), console.fill_attr);
 }
 
+uint8_t console_can_pause(void) { return writer_pages_output() ? 1 : 0; }
+
+uint8_t console_follow_size(void) {
+    screen_start start = {console.area_cols, console.area_rows, console.cursor_col, console.cursor_row, 0, 0x07, 0};
+    if (!writer_new_size(&start) || start.columns == 0 || start.rows == 0) return 0;
+    console.area_cols = start.columns;
+    console.area_rows = start.rows;
+    console.cursor_col = start.cursor_col;
+    console.cursor_row = start.cursor_row < start.rows ? start.cursor_row : static_cast<uint8_t>(start.rows - 1);
+    sync_cursor();
+    return 1;
+}
+
 uint16_t console_read_key(void) { return console_wait_key(nullptr); }
 
 void console_flush(void) { writer_flush(); }

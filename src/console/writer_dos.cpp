@@ -55,6 +55,11 @@ void writer_cursor(uint8_t col, uint8_t row, bool visible) { pc_writer_cursor(co
 void writer_bell(void) { pc_writer_bell(); }
 void writer_flush(void) { pc_writer_flush(); }
 
+// Redirected output pauses too, with the prompt shown on the screen (writer_read_key).
+bool writer_pages_output(void) { return true; }
+// The PC screen changes its size only when the program switches the mode.
+bool writer_new_size(screen_start*) { return false; }
+
 uint16_t writer_read_key(const char* side_prompt) {
     rt_out_flush();
     bool shown = side_prompt && !output_on_screen();

@@ -295,7 +295,7 @@ int rt_remove(const char* path) {
 }
 
 // DOS creates the file beside the program or in the current directory: both exist.
-void rt_make_parent_folders(const char*) {}
+int rt_make_parent_folders(const char*) { return 0; }
 
 int rt_errno(void) { return last_error; }
 

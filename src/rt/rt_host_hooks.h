@@ -23,5 +23,8 @@ void rt_set_out_failure_handler(void (*handler)(void));
 // For a pipe on standard output during a long scan: hands over what is buffered, and when
 // the pipe's reader has gone, ends as a failed write does.
 void rt_check_out_reader(void);
+// Runs hook once, just before the next bytes go to standard output, and forgets it (the
+// status line of a long scan erases itself there); null: none.
+void rt_set_out_hook(void (*hook)(void));
 // text and a line end on standard error, shown like the text of rt_perror.
 void rt_err_line(const char* text);

@@ -54,6 +54,14 @@ enum : uint16_t {
     DOS_ERROR_PATH_TOO_LONG = 0x03,   // reported as "path not found"
 };
 
+// DOS error codes of a find first that say only that nothing matched (INT 21h error
+// codes, RBIL table 01680).
+enum : uint16_t {
+    DOS_ERROR_FILE_NOT_FOUND = 0x02,
+    DOS_ERROR_PATH_NOT_FOUND = 0x03,
+    DOS_ERROR_NO_MORE_FILES = 0x12,
+};
+
 
 uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t get32(const uint8_t* p) {
@@ -105,6 +113,14 @@ bool lfn_call(dos_regs& regs) {
     return dos_call(regs) && regs.ax != LFN_UNSUPPORTED;
 }
 
+uint16_t find_first_error = 0;   // DOS error code of the last find first, 0 when it found
+
+// A find first that failed notes its DOS error code for the report of a failed search.
+void note_find_first(uint16_t error) {
+    find_first_error = error;
+    if (error) rt_note_error(error);
+}
+
 }  // namespace
 
 uint16_t dos_version(void) {
@@ -148,11 +164,27 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
     regs.dx = near_offset(path_for_dos(path, room));
     regs.di = near_offset(lfn_raw);
     if (!lfn_call(regs)) {
-        rt_note_error(regs.ax);   // for the report of a search that could not start
+        note_find_first(regs.ax ? regs.ax : 0xFFFF);
         return 0;
     }
+    note_find_first(0);
     data_from_lfn(lfn_raw, data);
     return regs.ax;
+}
+
+// Files or path not found and no more files say only that nothing matched; the long-name
+// call unsupported is no failure of the folder either.
+uint8_t search_failure(void) {
+    switch (find_first_error) {
+    case 0:
+    case DOS_ERROR_FILE_NOT_FOUND:
+    case DOS_ERROR_PATH_NOT_FOUND:
+    case DOS_ERROR_NO_MORE_FILES:
+    case LFN_UNSUPPORTED:
+        return 0;
+    default:
+        return 1;
+    }
 }
 
 int lfn_find_next(uint16_t handle, lfn_find_data* data) {
@@ -310,4 +342,5 @@ int full_path(const char* path, char* dest) {
 // DOS answers the per-drive questions by drive letter.
 void focus_directory(const char*) {}
 
+void lfn_find_stamps(uint8_t) {}
 uint8_t folder_holds_files(const char*) { return 1; }

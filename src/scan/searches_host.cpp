@@ -24,6 +24,7 @@
 #include "scan/dos_services.h"
 #include "scan/entries_host.h"
 #include "scan/lookups_host.h"
+#include "scan/scan_progress_host.h"
 #include "scan/scan_watch_host.h"
 #include "scan/search_slots_host.h"
 #include "scan/short_names_host.h"
@@ -55,6 +56,7 @@ bool next_short(host_search& search, find_record* record) {
         if (!short_name_matches(search.form, table.aliases[i])) continue;
         if (!read_host_entry(search.dir_fd, table.names[i].c_str(), &entry)) continue;
         if (!short_mask_allows(entry.attr, search.mask)) continue;
+        progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_record(entry, table.aliases[i].c_str(), record);
         return true;
     }
@@ -102,6 +104,7 @@ bool next_long(host_search& search, lfn_find_data* data) {
         if (!search.match_all && !long_name_matches(search.pattern, name)) continue;
         if (!read_host_entry(search.dir_fd, name, &entry)) continue;
         if (!long_mask_allows(entry.attr, search.required, search.allowed)) continue;
+        progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_data(entry, name, data);
         return true;
     }
@@ -147,6 +150,7 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
             return DOS_FILE_NOT_FOUND;
         }
         mark_record(record, NO_SLOT, 0);
+        progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_record(entry, alias_in_folder(target.folder, name).c_str(), record);
         return 0;
     }
@@ -181,6 +185,7 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
         }
         size_t slot = take_slot(false);
         if (slot == NO_SLOT) return 0;
+        progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_data(entry, name.c_str(), data);
         return static_cast<uint16_t>(slot + 1);
     }
@@ -200,14 +205,24 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
     return static_cast<uint16_t>(slot + 1);
 }
 
+bool folder_unread = false;   // the last find first could not read its folder
+
+// A search that finds nothing notes why, for the report of a failed search; anything but
+// "no such entry" means the folder could not be read.
+void note_search_result(bool found) {
+    int error = errno ? errno : ENOENT;
+    folder_unread = !found && error != ENOENT;
+    if (!found) rt_note_error(error);
+}
+
 }  // namespace
 
-// A search that finds nothing notes why, for the report of a failed search.
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
     scan_tick();
+    progress_search(path);
     errno = 0;
     int result = start_short_search(path, mask, record);
-    if (result != 0) rt_note_error(errno ? errno : ENOENT);
+    note_search_result(result == 0);
     return result;
 }
 
@@ -226,11 +241,14 @@ int short_find_next(find_record* record) {
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     scan_tick();
+    progress_search(path);
     errno = 0;
     uint16_t handle = start_long_search(path, required, allowed, data);
-    if (handle == 0) rt_note_error(errno ? errno : ENOENT);
+    note_search_result(handle != 0);
     return handle;
 }
+
+uint8_t search_failure(void) { return folder_unread ? 1 : 0; }
 
 int lfn_find_next(uint16_t handle, lfn_find_data* data) {
     if (handle == 0 || handle > searches.size() || !searches[handle - 1].used) return DOS_NO_MORE_FILES;

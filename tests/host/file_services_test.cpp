@@ -234,6 +234,33 @@ TEST_F(FileServices, DatesFromTheModificationAndAccessTimes) {
     EXPECT_EQ(short_all["DATED"].write.time, all["dated"].write.time);
 }
 
+// Each stamp asked for alone is the one converted, as all three give it; the others are
+// copies. The short search's last-write date does not depend on what was asked.
+TEST_F(FileServices, OnlyTheStampsAskedForAreConverted) {
+    folder.make_file("dated");
+    folder.set_times("dated", 1700000000, 1600000000);
+    const uint16_t written = ((2023 - 1980) << 9) | (11 << 5) | 14;
+    const uint16_t accessed = ((2020 - 1980) << 9) | (9 << 5) | 13;
+    found all = by_name(long_search("T:\\*"))["dated"];
+    EXPECT_EQ(written, all.write.date);
+    EXPECT_EQ(accessed, all.access.date);
+    lfn_find_stamps(STAMP_LAST_ACCESS);
+    found access_only = by_name(long_search("T:\\*"))["dated"];
+    EXPECT_EQ(accessed, access_only.access.date);
+    EXPECT_EQ((12 << 11) | (26 << 5) | 20, access_only.access.time);
+    lfn_find_stamps(STAMP_CREATION);
+    found creation_only = by_name(long_search("T:\\*"))["dated"];
+    EXPECT_EQ(all.create.date, creation_only.create.date);
+    EXPECT_EQ(all.create.time, creation_only.create.time);
+    lfn_find_stamps(STAMP_LAST_WRITE);
+    found write_only = by_name(long_search("T:\\*"))["dated"];
+    EXPECT_EQ(written, write_only.write.date);
+    EXPECT_EQ(written, write_only.access.date);   // a copy, not the access time
+    EXPECT_EQ(written, by_name(short_search("T:\\*.*"))["DATED"].write.date);
+    lfn_find_stamps(STAMP_ALL);
+    EXPECT_EQ(accessed, by_name(long_search("T:\\*"))["dated"].access.date);
+}
+
 TEST_F(FileServices, LocalTimeFollowsTheZone) {
     setenv("TZ", "EST5", 1);
     tzset();

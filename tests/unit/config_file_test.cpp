@@ -109,11 +109,20 @@ TEST_F(ReadConfig, AnExistingFileIsNeverRewritten) {
     EXPECT_EQ(0, ext_color_count);
 }
 
-TEST_F(ReadConfig, WithoutAProgramPathTheFileIsWrittenInTheCurrentDirectory) {
+// DOS writes the file in the current directory then; the host writes none anywhere and
+// runs on the built-in settings, without a message.
+TEST_F(ReadConfig, WithoutAProgramPathTheFileIsWrittenInTheCurrentDirectoryOnDosOnly) {
     read_config();
-    EXPECT_EQ(default_file_bytes(), read_bytes(path("zavl.ini")));
-    EXPECT_EQ(22, ext_color_count);
-    EXPECT_EQ(20, tree_color_count);
+    if (INI_MADE_HERE) {
+        EXPECT_EQ(default_file_bytes(), read_bytes(path("zavl.ini")));
+        EXPECT_EQ(22, ext_color_count);
+        EXPECT_EQ(20, tree_color_count);
+        return;
+    }
+    EXPECT_FALSE(exists(path("zavl.ini")));
+    EXPECT_EQ("", captured().err);
+    EXPECT_EQ(0, ext_color_count);
+    EXPECT_EQ(0, tree_color_count);
 }
 
 TEST_F(ReadConfig, AFolderNamedLikeTheFileIsPassedOver) {
@@ -140,11 +149,12 @@ TEST_F(ReadConfig, AnUnwritablePlaceIsReportedAndTheRunGoesOn) {
     EXPECT_FALSE(exists(path("zavl.ini")));
 }
 
+// What stands in place of the file is named for what it is, not as "File exists".
 TEST_F(ReadConfig, AFolderInPlaceOfTheFileBesideTheProgramIsReportedNotReplaced) {
     use_user_file();
     std::filesystem::create_directories(user_file_);
     read_config();
-    EXPECT_EQ(user_file_ + ": File exists\n", captured().err);
+    EXPECT_EQ(user_file_ + ": Is a directory\n", captured().err);
     EXPECT_TRUE(std::filesystem::is_directory(user_file_));
     EXPECT_EQ(0, ext_color_count);
 }
