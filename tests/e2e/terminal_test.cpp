@@ -482,6 +482,7 @@ TEST_F(Terminal, UnreadableFoldersInAColourTreeKeepTheScreenWhole) {
     term::session s(80, 25, session_line("-pd"));
     int code = -1;
     ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(2, code);
     term::screen screen = s.capture();
     int exit_row = screen.find_row("[exit ");
     ASSERT_GE(exit_row, 20) << s.capture_text();

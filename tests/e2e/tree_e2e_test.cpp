@@ -159,6 +159,8 @@ TEST_F(TreeEndToEnd, LinksAreCountedAsFilesAndNeverFollowed) {
     EXPECT_EQ(want, table(r.out));
 }
 
+// Fault: a folder the tree could not read ended the run with exit code 0. Now it is reported
+// by name, counted as empty, and the run ends with 2 (the long and the short names alike).
 TEST_F(TreeEndToEnd, UnreadableFolderIsReportedAndCountedAsEmpty) {
     // Permissions do not stop the superuser: as root the program runs as "nobody", in
     // folders that user may enter.
@@ -170,9 +172,12 @@ TEST_F(TreeEndToEnd, UnreadableFolderIsReportedAndCountedAsEmpty) {
     e2e::make_file(path("open/seen.bin"), 10);
     ASSERT_EQ(0, chmod(path("locked").c_str(), 0));
     e2e::run_result r = run({"-kpd", "T:\\"}, user);
+    e2e::run_result short_names = run({"-kpdl", "T:\\"}, user);
     chmod(path("locked").c_str(), 0755);
-    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ(2, r.exit_code) << "the whole tree is drawn, and the run tells it missed a folder";
     EXPECT_EQ("FindFirst: T:\\locked: Permission denied\n", r.err);
+    EXPECT_EQ(2, short_names.exit_code);
+    EXPECT_EQ("FindFirst: T:\\locked: Permission denied\n", short_names.err);
     std::vector<std::string> want = heading(box, "FIXTURE");
     std::vector<std::string> body = {
         all_line(box, "<root>", "0", "4,096", "10", "16,384"),
