@@ -471,7 +471,7 @@ TEST_F(FileServices, NamesWithBlanksUtf8BackslashesAndControls) {
     EXPECT_EQ(all.count("with blanks.txt"), 1u);
     EXPECT_EQ(all.count("caf\xC3\xA9.txt"), 1u);
     ASSERT_EQ(all.count("back\\slash"), 1u);
-    EXPECT_EQ(all["back\\slash"].attr & ATTR_DIRECTORY, 0);   // never to be descended
+    EXPECT_EQ(all["back\\slash"].attr, ATTR_DIRECTORY);   // a folder, listed as one
     EXPECT_EQ(all.count("bell\xC0\x47.txt"), 1u);             // the control byte escaped
     EXPECT_EQ(all.count("bell\x07.txt"), 0u);
     // Paths given escaped name the raw file.
@@ -480,6 +480,21 @@ TEST_F(FileServices, NamesWithBlanksUtf8BackslashesAndControls) {
     EXPECT_EQ(names(long_search("T:\\CAF\xC3\x89.TXT")), std::vector<std::string>{"caf\xC3\xA9.txt"});
     std::vector<std::string> short_names = sorted_names(short_search("T:\\*.*"));
     EXPECT_EQ(short_names, (std::vector<std::string>{"BACK_S~1", "BELL_~1.TXT", "CAF_~1.TXT", "WITHBL~1.TXT"}));
+}
+
+// A folder whose host name holds a backslash is listed as a folder, but no path leads into
+// it: not its alias, not a full path that would spell it out.
+TEST_F(FileServices, AFolderNamedWithABackslashIsNeverEntered) {
+    folder.make_dir("back\\slash");
+    folder.make_file("back\\slash/inside.txt");
+    EXPECT_EQ(by_name(short_search("T:\\*.*"))["BACK_S~1"].attr, ATTR_DIRECTORY);
+    EXPECT_TRUE(short_search("T:\\BACK_S~1\\*.*").empty());
+    EXPECT_TRUE(long_search("T:\\BACK_S~1\\*").empty());
+    EXPECT_TRUE(long_search("T:\\back\\slash\\*").empty());
+    EXPECT_TRUE(long_search("T:\\BACK_S~1\\inside.txt").empty());
+    char full[PATH_CAP];
+    ASSERT_EQ(lfn_full_path("T:\\BACK_S~1\\inside.txt", full), 0);
+    EXPECT_STREQ("T:\\BACK_S~1\\inside.txt", full);
 }
 
 TEST_F(FileServices, UnreadableFolderFindsNothing) {
