@@ -196,6 +196,13 @@ void writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t a
     else known_col = known_row = -1;   // the last column, or a width the terminal may see otherwise
 }
 
+void writer_text(uint8_t col, uint8_t row, const char* bytes, uint8_t count, uint8_t attr) {
+    for (uint8_t i = 0; i < count; ++i) {
+        cell_char character{{bytes[i]}, 1};
+        writer_cell(static_cast<uint8_t>(col + i), row, &character, attr);
+    }
+}
+
 void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
     if (!drawing || count == 0) return;
     begin_drawing();

@@ -132,6 +132,21 @@ int match_spans(const char* a, size_t a_length, const char* b, size_t b_length) 
     }
 }
 
+bool is_wildcard(char c) { return c == '*' || c == '?'; }
+
+// Whether wild_match of the texts fails already on one of their first two characters:
+// a pair of plain characters that differ before either text ends or shows a wildcard.
+// It spares the whole comparison for nearly every pattern of the colour table.
+bool differs_early(const char* a, const char* b) {
+    for (int i = 0; i < 2; ++i) {
+        if (!a[i] || !b[i] || is_wildcard(a[i]) || is_wildcard(b[i])) return false;
+        if (rt_tolower(static_cast<unsigned char>(a[i])) != rt_tolower(static_cast<unsigned char>(b[i]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 uint8_t read_short_names(const char* spec) {
@@ -191,6 +206,7 @@ void apply_exclusions(void) {
 
 void assign_color(file_entry* entry) {
     for (unsigned i = 0; i < ext_color_count; ++i) {
+        if (differs_early(entry->ext, ext_colors[i].pattern)) continue;
         if (wild_match(entry->ext, ext_colors[i].pattern)) {
             entry->name_color = ext_colors[i].attr;
             return;

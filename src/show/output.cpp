@@ -68,6 +68,10 @@ void put_newline(void) {
     check_pause();
 }
 
+void put_done(void) {
+    if (settings.color) console_flush();
+}
+
 namespace {
 
 void show_prompt() { put_text(settings.colornhead, pause_prompt); }

@@ -13,5 +13,8 @@ void put_bytes(uint8_t color, const char* text, size_t length);
 void put_repeat(uint8_t color, uint8_t character, uint16_t count);
 void put_frame_line(uint8_t color, uint8_t character);
 void put_newline(void);
+// The end of a piece of output that slower work (another directory) may follow: the
+// screen is brought up to date.
+void put_done(void);
 void check_pause(void);
 void show_title(void);

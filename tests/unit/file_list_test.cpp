@@ -258,6 +258,35 @@ TEST_F(FileList, ColoursFirstMatchWinsAndEmptyExtensionGetsTheDefault) {
     EXPECT_EQ(0, entry_named("y.com")->name_color);      // colours only in colour mode
 }
 
+// The colour lookup passes over patterns that differ early without the whole comparison:
+// for every extension it must still find the first pattern that wild_match accepts,
+// wildcards, case and short texts in the first two places included.
+TEST_F(FileList, ColoursAreThoseOfTheFirstPatternThatMatchesWhateverItsFirstCharacters) {
+    settings.color = 1;
+    settings.colordefalt = 0x07;
+    const std::vector<const char*> patterns = {".TXT", ".?X", ".C", "?C", ".", "*", ".*", ".H*", ".cP?"};
+    const std::vector<const char*> extensions = {"", ".", ".c", ".C", ".cpp", ".CPX", ".hpp", ".h",
+                                                 ".txt", ".tXt", ".ax", "xc", ".x"};
+    for (size_t first = 0; first < patterns.size(); ++first) {
+        std::vector<std::pair<uint8_t, const char*>> table;
+        for (size_t i = first; i < patterns.size(); ++i) table.push_back({static_cast<uint8_t>(0x20 + i), patterns[i]});
+        set_colors(table);
+        for (const char* ext : extensions) {
+            file_entry entry{};
+            rt_strlcpy(entry.ext, ext, EXT_CAP);
+            assign_color(&entry);
+            uint8_t want = settings.colordefalt;
+            for (size_t i = first; i < patterns.size(); ++i) {
+                if (wild_match(ext, patterns[i])) {
+                    want = static_cast<uint8_t>(0x20 + i);
+                    break;
+                }
+            }
+            EXPECT_EQ(want, entry.name_color) << ext << " from pattern " << first;
+        }
+    }
+}
+
 TEST_F(FileList, DirectoriesTakeColoursLikeFiles) {
     settings.color = 1;
     set_colors({{0x0E, ".d"}});
