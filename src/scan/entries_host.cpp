@@ -28,7 +28,7 @@ const char* base_name(const char* name) {
 uint8_t attributes_of(unsigned mode, const char* name) {
     uint8_t attr;
     if (S_ISDIR(mode)) {
-        attr = std::strchr(name, '\\') ? ATTR_SYSTEM : ATTR_DIRECTORY;
+        attr = ATTR_DIRECTORY;
     } else if (S_ISREG(mode) || S_ISLNK(mode)) {
         attr = ATTR_ARCHIVE;
     } else {

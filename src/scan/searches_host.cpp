@@ -5,7 +5,7 @@
 // open directory for the whole search. The long-name search reads it as it goes
 // (getdents64 blocks on the search's one descriptor, one statx per entry relative to it,
 // nothing kept; "." is the open directory itself); the short-name search walks the
-// directory's alias table (short_names_host.h), which needs every name once. DOS reports
+// directory's alias table (alias_tables_host.h), which needs every name once. DOS reports
 // "." and ".." first in every directory but a root, so the searches give them first and
 // skip the host's own. The slots of open searches are in search_slots_host.h.
 //
@@ -27,7 +27,7 @@
 #include "scan/scan_progress_host.h"
 #include "scan/scan_watch_host.h"
 #include "scan/search_slots_host.h"
-#include "scan/short_names_host.h"
+#include "scan/alias_tables_host.h"
 #include "scan/volumes_host.h"
 #include "scan/wildcards_host.h"
 
@@ -50,14 +50,15 @@ bool next_short(host_search& search, find_record* record) {
         }
     }
     const alias_table& table = *search.table;
+    const std::vector<std::string>& aliases = table.aliases();
     while (search.next_index < table.names.size()) {
         size_t i = search.next_index++;
         scan_tick();
-        if (!short_name_matches(search.form, table.aliases[i])) continue;
+        if (!short_name_matches(search.form, aliases[i])) continue;
         if (!read_host_entry(search.dir_fd, table.names[i].c_str(), &entry)) continue;
         if (!short_mask_allows(entry.attr, search.mask)) continue;
         progress_entry(entry.attr & ATTR_DIRECTORY);
-        fill_find_record(entry, table.aliases[i].c_str(), record);
+        fill_find_record(entry, aliases[i].c_str(), record);
         return true;
     }
     return false;
@@ -151,7 +152,7 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
         }
         mark_record(record, NO_SLOT, 0);
         progress_entry(entry.attr & ATTR_DIRECTORY);
-        fill_find_record(entry, alias_in_folder(target.folder, name).c_str(), record);
+        fill_find_record(entry, alias_in_folder(target, name).c_str(), record);
         return 0;
     }
     size_t slot = open_search(target, true);
