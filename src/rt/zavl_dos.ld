@@ -9,7 +9,11 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_BYTES = 0x0200;       /* stack always kept at the top; rt_alloc keeps more (rt_dos.cpp) */
+/* STACK_BYTES: the stack kept free at the top, the deepest chain of calls the program can
+   make and room for interrupts, measured from the compiler's call graph by
+   tools/dos-stack-depth when the program is built (stack_bytes.ld in the build folder).
+   The heap never reaches into it. */
+INCLUDE stack_bytes.ld
 __stack_top = 0xFFFC;
 
 SECTIONS
