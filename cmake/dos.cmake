@@ -16,7 +16,7 @@ set(ZAVL_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(ZAVL_DOS_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-use-cxa-atexit -nostdlib -fno-pic -fno-asynchronous-unwind-tables
-    -fno-tree-loop-distribute-patterns -ffunction-sections -fdata-sections -malign-data=abi -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
+    -fno-tree-loop-distribute-patterns -mstringop-strategy=libcall -ffixed-edi -fcallgraph-info=su -ffunction-sections -fdata-sections -malign-data=abi -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
     -I${CMAKE_SOURCE_DIR}/src -DZAVL_DOS -std=c++20 ${ZAVL_WARNINGS})
 
 # The core (every source but the host bindings and main_host) and the DOS bindings.
@@ -46,7 +46,8 @@ foreach(source ${ZAVL_DOS_SOURCES})
   # Texts whose room the heap takes over after start-up (zavl_dos.ld) must not be
   # shared with other files through constant merging.
   set(own_texts)
-  if(stem STREQUAL "app_screens.cpp" OR stem STREQUAL "config_config_writer.cpp")
+  if(stem STREQUAL "app_screens.cpp" OR stem STREQUAL "config_config_writer.cpp" OR
+     stem STREQUAL "config_config_tables.cpp")
     set(own_texts -fno-merge-constants)
   endif()
   add_custom_command(
@@ -62,53 +63,76 @@ foreach(source ${ZAVL_DOS_SOURCES})
 endforeach()
 
 set(ZAVL_DOS_SCRIPT ${CMAKE_SOURCE_DIR}/src/rt/zavl_dos.ld)
+# The stack the heap leaves free: the deepest chain of calls over the call graphs that the
+# compiler writes beside the objects (-fcallgraph-info), and room for interrupts.
+set(ZAVL_DOS_STACK ${ZAVL_DOS_DIR}/stack_bytes.ld)
+add_custom_command(
+  OUTPUT ${ZAVL_DOS_STACK}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/dos-stack-depth ${ZAVL_DOS_DIR}/obj ${ZAVL_DOS_STACK}
+  DEPENDS ${ZAVL_DOS_OBJECTS} ${CMAKE_SOURCE_DIR}/tools/dos-stack-depth
+  COMMENT "DOS: the deepest stack"
+  VERBATIM)
 set(ZAVL_DOS_ELF ${ZAVL_DOS_DIR}/zavl_dos.elf)
 set(ZAVL_DOS_EXE ${ZAVL_DOS_DIR}/ZAVL.EXE)
 add_custom_command(
   OUTPUT ${ZAVL_DOS_EXE}
-  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections --gc-sections -nostdlib
-          -Map=${ZAVL_DOS_DIR}/zavl_dos.map -o ${ZAVL_DOS_ELF} ${ZAVL_DOS_OBJECTS}
+  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -L ${ZAVL_DOS_DIR} -T ${ZAVL_DOS_SCRIPT} --no-check-sections --gc-sections
+          -nostdlib -Map=${ZAVL_DOS_DIR}/zavl_dos.map -o ${ZAVL_DOS_ELF} ${ZAVL_DOS_OBJECTS}
   COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_ELF} ${ZAVL_DOS_EXE}
-  DEPENDS ${ZAVL_DOS_OBJECTS} ${ZAVL_DOS_SCRIPT}
+  DEPENDS ${ZAVL_DOS_OBJECTS} ${ZAVL_DOS_SCRIPT} ${ZAVL_DOS_STACK}
   COMMENT "DOS: linking ZAVL.EXE"
   VERBATIM)
 add_custom_target(zavl_dos ALL DEPENDS ${ZAVL_DOS_EXE})
 
-# PROBE.EXE: the DOS bindings alone (run-time, file services, drive internals), each call
-# reported on standard output, for the DOSBox tests.
-set(probe_source ${CMAKE_SOURCE_DIR}/tests/dos/probe_dos.cpp)
-set(probe_object ${ZAVL_DOS_DIR}/obj/probe_dos.o)
-add_custom_command(
-  OUTPUT ${probe_object}
-  COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -MD -MF ${probe_object}.d -c ${probe_source}
-          -o ${probe_object}
-  DEPENDS ${probe_source}
-  DEPFILE ${probe_object}.d
-  COMMENT "DOS: probe_dos.cpp"
-  VERBATIM)
-set(ZAVL_DOS_PROBE_OBJECTS ${start_object} ${probe_object})
+# A program of its own: one more source under tests/dos compiled and linked with the given
+# objects of ZAVL.EXE (built first, so that no object rule runs twice in a parallel build).
+# Its path is left in the variable <target>_EXE.
+function(zavl_dos_program target exe_name source)
+  set(object ${ZAVL_DOS_DIR}/obj/${target}.o)
+  add_custom_command(
+    OUTPUT ${object}
+    COMMAND ${CMAKE_CXX_COMPILER} ${ZAVL_DOS_FLAGS} -MD -MF ${object}.d -c ${source} -o ${object}
+    DEPENDS ${source}
+    DEPFILE ${object}.d
+    COMMENT "DOS: ${target}"
+    VERBATIM)
+  set(exe ${ZAVL_DOS_DIR}/${exe_name})
+  add_custom_command(
+    OUTPUT ${exe}
+    COMMAND ${ZAVL_DOS_LD} -m elf_i386 -L ${ZAVL_DOS_DIR} -T ${ZAVL_DOS_SCRIPT} --no-check-sections
+            --gc-sections -nostdlib -o ${ZAVL_DOS_DIR}/${target}.elf ${ARGN} ${object}
+    COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/${target}.elf ${exe}
+    DEPENDS ${ARGN} ${object} ${ZAVL_DOS_SCRIPT}
+    COMMENT "DOS: linking ${exe_name}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${exe})
+  add_dependencies(${target} zavl_dos)
+  set(${target}_EXE ${exe} PARENT_SCOPE)
+endfunction()
+
+# ZAVL86.EXE: a test build that sees a virtual-8086 machine (tests/dos/cpu_mode_v86_dos.cpp
+# instead of src/rt/cpu_mode_dos.cpp), for the fallback to the 64 KB heap.
+set(ZAVL_DOS_V86_OBJECTS ${ZAVL_DOS_OBJECTS})
+list(REMOVE_ITEM ZAVL_DOS_V86_OBJECTS ${ZAVL_DOS_DIR}/obj/rt_cpu_mode_dos.cpp.o)
+zavl_dos_program(zavl_dos_v86 ZAVL86.EXE ${CMAKE_SOURCE_DIR}/tests/dos/cpu_mode_v86_dos.cpp
+                 ${ZAVL_DOS_V86_OBJECTS})
+set(ZAVL_DOS_V86_EXE ${zavl_dos_v86_EXE})
+
+# PROBE.EXE: the DOS bindings alone (run-time, file services, drive internals, memory),
+# each call reported on standard output, for the DOSBox tests.
+set(ZAVL_DOS_PROBE_OBJECTS ${start_object})
 foreach(stem rt_text.cpp rt_text_dos.cpp rt_format.cpp rt_rt_dos.cpp rt_dos_call_dos.cpp rt_heap_blocks.cpp
+             rt_heap_arenas.cpp rt_memory_dos.cpp rt_memory_plan.cpp rt_cpu_mode_dos.cpp
              scan_dos_services_dos.cpp drives_dos_internals_dos.cpp)
   list(APPEND ZAVL_DOS_PROBE_OBJECTS ${ZAVL_DOS_DIR}/obj/${stem}.o)
 endforeach()
-set(ZAVL_DOS_PROBE ${ZAVL_DOS_DIR}/PROBE.EXE)
-add_custom_command(
-  OUTPUT ${ZAVL_DOS_PROBE}
-  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections --gc-sections
-          -nostdlib -o ${ZAVL_DOS_DIR}/probe_dos.elf ${ZAVL_DOS_PROBE_OBJECTS}
-  COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/probe_dos.elf ${ZAVL_DOS_PROBE}
-  DEPENDS ${ZAVL_DOS_PROBE_OBJECTS} ${ZAVL_DOS_SCRIPT}
-  COMMENT "DOS: linking PROBE.EXE"
-  VERBATIM)
-add_custom_target(zavl_dos_probe ALL DEPENDS ${ZAVL_DOS_PROBE})
-# The objects' rules belong to zavl_dos; building it first keeps a parallel build from
-# running one rule twice at once.
-add_dependencies(zavl_dos_probe zavl_dos)
+zavl_dos_program(zavl_dos_probe PROBE.EXE ${CMAKE_SOURCE_DIR}/tests/dos/probe_dos.cpp ${ZAVL_DOS_PROBE_OBJECTS})
+set(ZAVL_DOS_PROBE ${zavl_dos_probe_EXE})
 
 # The DOSBox tests: ZAVL.EXE run headless on folders the script makes.
 add_test(NAME dos_dosbox
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/dos/run-dosbox-tests ${ZAVL_DOS_EXE}
-                 ${CMAKE_BINARY_DIR}/zavl ${ZAVL_DOS_PROBE})
+                 ${CMAKE_BINARY_DIR}/zavl ${ZAVL_DOS_PROBE} ${ZAVL_DOS_V86_EXE})
 set_tests_properties(dos_dosbox PROPERTIES TIMEOUT 300)
 
 # The test tools of the DOSBox video tests: each is one source under tests/dos with the
@@ -137,7 +161,7 @@ function(zavl_dos_tool target exe_name source)
   set(exe ${ZAVL_DOS_DIR}/${exe_name})
   add_custom_command(
     OUTPUT ${exe}
-    COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
+    COMMAND ${ZAVL_DOS_LD} -m elf_i386 -L ${ZAVL_DOS_DIR} -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
             --gc-sections -o ${ZAVL_DOS_DIR}/${target}.elf ${linked}
     COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/${target}.elf ${exe}
     DEPENDS ${linked} ${ZAVL_DOS_SCRIPT}
@@ -177,5 +201,5 @@ set_tests_properties(dos_video PROPERTIES TIMEOUT 120)
 # installed by `npm ci --prefix tests/dos`), compared with the host build.
 add_test(NAME dos_dosbox_x
          COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dos/dosbox_x_tests.py ${ZAVL_DOS_EXE}
-                 ${CMAKE_BINARY_DIR}/zavl ${ZAVL_SCRDUMP_EXE})
+                 ${CMAKE_BINARY_DIR}/zavl ${ZAVL_SCRDUMP_EXE} ${ZAVL_DOS_PROBE})
 set_tests_properties(dos_dosbox_x PROPERTIES TIMEOUT 300)

@@ -35,6 +35,9 @@ void        replace_target_spec(unsigned i, const char* text);
 void        remove_target_spec(unsigned i);
 unsigned    apply_switch(const char* position);
 void        finish_settings(void);
+// Takes up a new screen size (console_follow_size); screen_rows follows it where
+// finish_settings took the rows from the screen.
+void        follow_screen_size(void);
 
 // The name the program calls itself by: the name it was started by, after the last
 // backslash or slash, cut at the last dot (C:\UTIL\ZAVL.EXE is ZAVL; a link called ls is ls).

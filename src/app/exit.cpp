@@ -9,6 +9,7 @@
 #include "tree/tree_node.h"
 
 char* number_texts[4];
+uint8_t search_failed = 0;
 
 namespace {
 
@@ -58,9 +59,12 @@ void release_all(void) {
     target_spec_count = 0;
 }
 
+void note_failed_search(void) { search_failed = 1; }
+
 void exit_program(uint16_t code, const char* text) {
     if (code == EXIT_NORMAL) {
         if (settings.color) console_restore();
+        if (search_failed) code = EXIT_BAD_PATH;
     } else {
         print_exit_message(code, text);
     }

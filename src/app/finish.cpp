@@ -19,20 +19,23 @@ const uint16_t columns_by_format[] = {1, 2, 4, 6, 0, 3};
 const uint8_t box_frame[5] = {0xD1, 0xCF, 0xB3, 0xD8, 0xCD};
 const uint8_t ascii_frame[5] = {'+', '+', '|', '+', '='};
 
-uint16_t rows_for_adapter(int8_t adapter) {
+int8_t found_adapter = ADAPTER_NONE;   // the adapter class finish_settings found
+bool rows_switched = false;            // ega_keep switched the screen to more rows
+
+bool rows_from_console(int8_t adapter) { return adapter == ADAPTER_EGA || adapter == ADAPTER_VGA; }
+
+uint16_t console_rows() {
     uint8_t columns = 80, rows = 25;
-    switch (adapter) {
-    case ADAPTER_CGA:
-    case ADAPTER_MCGA:
-        return 25;
-    case ADAPTER_EGA:
-    case ADAPTER_VGA:
-        console_size(&columns, &rows);
-        return rows;
-    default:
+    console_size(&columns, &rows);
+    return rows;
+}
+
+uint16_t rows_for_adapter(int8_t adapter) {
+    if (rows_from_console(adapter)) return console_rows();
+    if (adapter != ADAPTER_CGA && adapter != ADAPTER_MCGA) {
         settings.color = 0;   // no colour on a monochrome or unrecognised display
-        return 25;
     }
+    return 25;
 }
 
 // 43 rows on an EGA, 50 on a VGA. A display that cannot switch (a terminal whose size is
@@ -40,7 +43,10 @@ uint16_t rows_for_adapter(int8_t adapter) {
 // scroll the first lines away unread.
 void keep_many_rows(int8_t adapter) {
     uint8_t rows = adapter == ADAPTER_EGA ? 43 : adapter == ADAPTER_VGA ? 50 : 0;
-    if (rows && console_set_rows(80, rows) == 0) screen_rows = rows;
+    if (rows && console_set_rows(80, rows) == 0) {
+        screen_rows = rows;
+        rows_switched = true;
+    }
 }
 
 void set_column_count() {
@@ -52,8 +58,16 @@ void set_column_count() {
 
 }  // namespace
 
+// A resized window gives the next page its rows, where the rows came from the screen.
+void follow_screen_size(void) {
+    if (!console_follow_size()) return;
+    if (rows_from_console(found_adapter) && !rows_switched) screen_rows = console_rows();
+}
+
 void finish_settings(void) {
     int8_t adapter = console_adapter();
+    found_adapter = adapter;
+    rows_switched = false;
     screen_rows = rows_for_adapter(adapter);
     if (settings.list_mode != 0) settings.exec_only = 0;
     if (settings.exec_only) {

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "app/startup.h"
 #include "rt/dos_call.h"
+#include "rt/memory_dos.h"
 #include "rt/rt.h"
 
 // Texts of single start-up steps (zavl_dos.ld).
@@ -34,7 +35,7 @@ void read_program_path() {
     if (path) program_path = path;
 }
 
-// Every source of settings has been read: the default configuration file's texts are
+// Every source of settings has been read: the configuration file's tables and texts are
 // past use, and the screens' texts unless a screen was asked for. Their room serves the
 // heap, which a listing of 1,000 entries needs whole.
 void give_texts_to_heap() {
@@ -75,6 +76,7 @@ void startup_ini_path(char* path) {
 }
 
 extern "C" int zavl_dos_main(void) {
+    memory_start();
     read_program_path();
     run_driver();
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -13,6 +14,8 @@
 #include "app/front_door_host.h"
 #include "app/messages.h"
 #include "app/startup.h"
+#include "app/user_config_host.h"
+#include "console/status_line_host.h"
 #include "rt/name_escape_host.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
@@ -39,13 +42,10 @@ void end_on_write_error() {
     exit_program(EXIT_WRITE_ERROR, nullptr);
 }
 
-// A long scan writes nothing for a long time: it learns from time to time whether a pipe
-// on standard output still has a reader.
-void watch_pipe_reader() {
-    struct stat info;
-    if (fstat(1, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
-        scan_watch_add(rt_check_out_reader);
-    }
+// A long scan writes nothing for a long time: it hands its output over from time to time,
+// so that a full disk or a pipe without a reader ends it early.
+void watch_output() {
+    if (rt_out_needs_watching()) scan_watch_add(rt_check_out_reader);
 }
 }  // namespace
 
@@ -53,20 +53,17 @@ const char* startup_program_path(void) { return program_name.c_str(); }
 
 void startup_parse_command_line(void) { front_door_parse(argument_count, arguments); }
 
+// A path that does not fit is no path: never a cut one that names another file. It is
+// reported, and no file is written anywhere.
 void startup_ini_path(char* path) {
     path[0] = 0;
-    const char* config_home = std::getenv("XDG_CONFIG_HOME");
-    std::string folder;
-    if (config_home && *config_home == '/') {
-        folder = config_home;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) return;
-        folder = std::string(home) + "/.config";
-    }
-    std::string file = folder + "/zavl/zavl.ini";
-    // A path that does not fit is no path: never a cut one that names another file.
-    if (!escape_name(file.c_str(), path, PATH_CAP)) path[0] = 0;
+    std::string file = user_config_file();
+    if (file.empty() || escape_name(file.c_str(), path, PATH_CAP)) return;
+    path[0] = 0;
+    std::string shown;
+    escape_name(file, shown);
+    rt_note_error(ENAMETOOLONG);
+    rt_perror(shown.c_str());
 }
 
 int main(int argc, char** argv) {
@@ -76,7 +73,8 @@ int main(int argc, char** argv) {
     if (argc > 0) escape_name(argv[0], program_name);
     rt_set_out_is_terminal(isatty(1) == 1);
     rt_set_out_failure_handler(end_on_write_error);
-    watch_pipe_reader();
+    watch_output();
+    status_line_start();
     front_door_check(argc, argv);
     run_driver();
 }

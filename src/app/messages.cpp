@@ -1,13 +1,32 @@
 #include "app/messages.h"
 
 #include "app/args.h"
+#include "app/exit.h"
 #include "app/startup.h"
 #include "rt/rt.h"
+#include "show/reports.h"
 
-void report_failure(const char* text) {
+namespace {
+
+enum { REPORT_CAP = 2 * LINE_CAP };   // the program's name and a whole path
+
+void named(const char* text, char* line) {
     char name[PATH_CAP];
     program_name_from_path(startup_program_path(), name, sizeof name);
-    char line[2 * LINE_CAP];   // text may be a whole path and more
-    rt_format(line, sizeof line, "%s: %s", name, text);
+    rt_format(line, REPORT_CAP, "%s: %s", name, text);
+}
+
+}  // namespace
+
+void report_failure(const char* text) {
+    char line[REPORT_CAP];
+    named(text, line);
     rt_perror(line);
+}
+
+void report_unread_folder(const char* folder) {
+    char line[REPORT_CAP];
+    named(folder, line);
+    put_report(line);
+    note_failed_search();
 }

@@ -5,6 +5,7 @@
 
 #include "app/args.h"
 #include "app/driver.h"
+#include "rt/build_types.h"
 #include "rt/rt.h"
 
 namespace {
@@ -50,12 +51,23 @@ int read_config_file(const char* path) {
     return 0;
 }
 
+// Without a place beside the program the default file goes to the current directory on
+// DOS; the host writes none there (a folder being listed is nobody's configuration
+// folder). A file beside the program that exists but cannot be read (not allowed, not a
+// regular file) is reported with its real cause and left as it is.
 void read_config(void) {
     if (read_config_file(current_dir_file) == 0) return;
     const char* create_path = current_dir_file;
     if (program_ini_path[0]) {
-        if (read_config_file(program_ini_path) == 0) return;
+        int error = read_config_file(program_ini_path);
+        if (error == 0) return;
+        if (error != RT_NO_SUCH_FILE) {
+            rt_perror(program_ini_path);
+            return;
+        }
         create_path = program_ini_path;
+    } else if (!INI_MADE_HERE) {
+        return;
     }
     if (write_default_config(create_path) != 0) {
         rt_perror(create_path);

@@ -3,6 +3,7 @@
 #include "console/engine.h"
 
 #include "console/console.h"
+#include "rt/build_types.h"
 #include "rt/glyphs.h"
 
 console_state console = {80, 25, 0, 0, 0x07, 0x07, 0, 0};
@@ -50,6 +51,31 @@ void put_char(const cell_char* character) {
     }
     unsigned next = console.cursor_col + character->width;
     console.cursor_col = static_cast<uint8_t>(next > COLUMN_LIMIT ? COLUMN_LIMIT : next);
+}
+
+bool is_control(char c) { return c == BEL || c == BS || c == LF || c == CR; }
+
+// Whether the byte at p is a character of one byte and one cell that shows as itself.
+bool plain_byte(const char* p) {
+    if (is_control(*p)) return false;
+    if (CELLS_ARE_BYTES) return true;
+    cell_char character;
+    return next_cell_char(p, &character) == 1 && character.width == 1 && character.text[0] == *p &&
+           character.text[1] == 0;
+}
+
+// The plain bytes from p on, as far as the row has room: written with one writer call,
+// the cursor stepped over them. Returns the bytes taken, 0 when the first is no plain
+// byte or the cursor is outside.
+size_t put_run(const char* p) {
+    if (!inside()) return 0;
+    size_t room = static_cast<size_t>(console.area_cols - console.cursor_col);
+    size_t n = 0;
+    while (n < room && p[n] && plain_byte(p + n)) ++n;
+    if (n == 0) return 0;
+    writer_text(console.cursor_col, console.cursor_row, p, static_cast<uint8_t>(n), console.write_attr);
+    console.cursor_col = static_cast<uint8_t>(console.cursor_col + n);
+    return n;
 }
 
 }  // namespace
@@ -132,6 +158,11 @@ void console_write(const char* text) {
         default:
             break;
         }
+        size_t run = put_run(p);
+        if (run) {
+            p += run;
+            continue;
+        }
         cell_char character;
         p += next_cell_char(p, &character);
         put_char(&character);
@@ -184,7 +215,22 @@ void console_clear_eol(void) {
                  static_cast<uint8_t>(console.area_cols - console.cursor_col), console.fill_attr);
 }
 
+uint8_t console_can_pause(void) { return writer_pages_output() ? 1 : 0; }
+
+uint8_t console_follow_size(void) {
+    screen_start start = {console.area_cols, console.area_rows, console.cursor_col, console.cursor_row, 0, 0x07, 0};
+    if (!writer_new_size(&start) || start.columns == 0 || start.rows == 0) return 0;
+    console.area_cols = start.columns;
+    console.area_rows = start.rows;
+    console.cursor_col = start.cursor_col;
+    console.cursor_row = start.cursor_row < start.rows ? start.cursor_row : static_cast<uint8_t>(start.rows - 1);
+    sync_cursor();
+    return 1;
+}
+
 uint16_t console_read_key(void) { return console_wait_key(nullptr); }
+
+void console_flush(void) { writer_flush(); }
 
 uint16_t console_wait_key(const char* prompt) {
     writer_flush();

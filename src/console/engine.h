@@ -58,6 +58,9 @@ void     writer_use_bios(void);
 // Shows one character at (col, row) in attr. A character of width 2 also covers the cell
 // to its right; the engine passes it only when both cells are inside the area.
 void     writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t attr);
+// Shows count characters from (col, row) to the right in attr, all inside the area: each
+// byte of bytes is one character that next_cell_char takes as itself, one cell wide.
+void     writer_text(uint8_t col, uint8_t row, const char* bytes, uint8_t count, uint8_t attr);
 // count blanks (spaces) in attr from (col, row) to the right, all inside the area.
 void     writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr);
 // Scrolls the whole screen up by lines, the new bottom lines blank in attr;
@@ -70,6 +73,13 @@ void     writer_cursor(uint8_t col, uint8_t row, bool visible);
 void     writer_bell(void);
 // Hands the screen everything still buffered.
 void     writer_flush(void);
+// Whether the screen shows the program's output page by page, so that the full-screen
+// pause means something (console_can_pause).
+bool     writer_pages_output(void);
+// True when the screen's size changed since the writer last reported it (start or an
+// earlier call); start then holds the new columns and rows and the cursor's position.
+// Only columns, rows, cursor_col and cursor_row are read.
+bool     writer_new_size(screen_start* start);
 // Waits for one key and returns its key code (scan code high, character low); keys typed
 // ahead come first. side_prompt (may be null): a text that the screen shows while it
 // waits when the program's standard output does not reach the screen.

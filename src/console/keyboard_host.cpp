@@ -21,6 +21,7 @@ namespace {
 
 constexpr int SEQUENCE_WAIT_MS = 80;    // a sequence's bytes arrive together; Escape alone does not
 constexpr int REPORT_WAIT_MS = 250;     // how long a terminal may take to report its cursor
+constexpr int LATE_REPORT_MS = 1000;    // how long after its request a late report is awaited at exit
 constexpr uint16_t KEY_ENTER = 0x1C0D;
 constexpr uint16_t KEY_UNKNOWN = 0x0000;   // a key with no PC counterpart
 
@@ -28,6 +29,8 @@ int key_fd = -1;                    // the terminal that gives keys
 bool key_fd_known = false;          // terminal_key_fd has looked
 std::deque<unsigned char> pending;  // bytes read but not used yet: keys typed ahead
 bool late_report_possible = false;  // a cursor report that timed out may still arrive
+std::chrono::steady_clock::time_point report_asked;   // when that report was asked for
+bool resumed = false;               // a wait without limit ended by a resumption (SIGCONT)
 
 // PC scan codes of the keys that type the ASCII characters (US layout).
 struct key_row {
@@ -83,10 +86,16 @@ uint16_t letter_code(int final) {
 }
 
 // Reads what the terminal has into pending, waiting at most timeout_ms (-1: no limit).
-// False on time-out, end of input or error.
+// False on time-out, end of input or error; a wait without limit also ends when the
+// program is resumed after a suspension (resumed is set then).
 bool fill(int timeout_ms) {
     pollfd p{key_fd, POLLIN, 0};
+    unsigned continues = terminal_continue_count();
     int ready = poll(&p, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR && timeout_ms < 0 && terminal_continue_count() != continues) {
+        resumed = true;
+        return false;
+    }
     if (ready < 0 && errno == EINTR) return fill(timeout_ms);
     if (ready <= 0) return false;
     unsigned char buffer[256];
@@ -154,7 +163,9 @@ uint16_t byte_key(int c) {
 
 // One key from the input; report is set for a late cursor report, which is no key.
 uint16_t parse_key(bool* report) {
+    resumed = false;
     int c = next_byte(-1);
+    if (c < 0 && resumed) return KEY_RESUMED;
     if (c < 0) return KEY_ENTER;   // the terminal is gone: do not wait for ever
     if (c != 0x1B) return byte_key(c);
     int next = next_byte(SEQUENCE_WAIT_MS);
@@ -190,13 +201,6 @@ bool take_report(unsigned* col, unsigned* row) {
     return false;
 }
 
-// The terminal to show the pause prompt on when standard output goes elsewhere.
-int prompt_fd() {
-    static int fd = -2;
-    if (fd == -2) fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    return fd;
-}
-
 void write_fd(int fd, const char* text) {
     size_t n = std::strlen(text);
     while (n) {
@@ -223,7 +227,8 @@ bool terminal_query_cursor(unsigned* col, unsigned* row) {
     rt_out_flush();
     terminal_enter_raw(key_fd);
     write_fd(1, "\x1b[6n");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(REPORT_WAIT_MS);
+    auto asked = std::chrono::steady_clock::now();
+    auto deadline = asked + std::chrono::milliseconds(REPORT_WAIT_MS);
     bool answered = take_report(col, row);
     while (!answered) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -231,20 +236,29 @@ bool terminal_query_cursor(unsigned* col, unsigned* row) {
         answered = take_report(col, row);
     }
     terminal_leave_raw();
-    if (!answered) late_report_possible = true;
+    if (!answered) {
+        late_report_possible = true;
+        report_asked = asked;
+    }
     return answered;
 }
 
-uint16_t terminal_read_key(const char* side_prompt) {
+void terminal_drain_late_report(void) {
+    if (!late_report_possible || key_fd < 0) return;
+    late_report_possible = false;
+    terminal_enter_raw(key_fd);
+    auto deadline = report_asked + std::chrono::milliseconds(LATE_REPORT_MS);
+    unsigned col = 0, row = 0;
+    while (!take_report(&col, &row)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!fill(left.count() > 0 ? static_cast<int>(left.count()) : 0)) break;
+    }
+    terminal_leave_raw();
+}
+
+uint16_t terminal_read_key(void) {
     rt_out_flush();
     if (terminal_key_fd() < 0) return KEY_ENTER;   // nobody can press a key: do not wait
-    int shown_on = -1;
-    if (side_prompt && !isatty(1) && prompt_fd() >= 0) {
-        shown_on = prompt_fd();
-        write_fd(shown_on, "\r");
-        write_fd(shown_on, side_prompt);
-        write_fd(shown_on, "\x1b[K");
-    }
     terminal_enter_raw(key_fd);
     uint16_t key = KEY_UNKNOWN;
     for (;;) {
@@ -253,6 +267,5 @@ uint16_t terminal_read_key(const char* side_prompt) {
         if (!report) break;
     }
     terminal_leave_raw();
-    if (shown_on >= 0) write_fd(shown_on, "\r\x1b[K");
     return key;
 }

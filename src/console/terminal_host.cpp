@@ -28,7 +28,9 @@ constexpr unsigned SIZE_LIMIT = 255;   // the console's columns and rows are 8-b
 // brown, light grey).
 const int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-bool drawing = false;                  // standard output is a terminal
+bool drawing = false;                  // standard output is a terminal that takes escapes
+bool out_terminal = false;             // standard output is a terminal
+unsigned seen_resizes = 0;             // terminal_resize_count when the size was last read
 unsigned term_cols = 80;               // the terminal's own size
 unsigned term_rows = 25;
 int known_col = -1;                    // where the terminal's cursor stands; -1 unknown
@@ -114,10 +116,12 @@ void finish_terminal() {
         terminal_note_wrap_off(false);
     }
     rt_out_flush();
+    if (drawing) terminal_drain_late_report();
     terminal_restore_input();
 }
 
 void read_window_size() {
+    seen_resizes = terminal_resize_count();
     winsize ws{};
     if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col && ws.ws_row) {
         term_cols = ws.ws_col;
@@ -130,17 +134,8 @@ bool dumb_terminal() {
     return term && std::strcmp(term, "dumb") == 0;
 }
 
-}  // namespace
-
-void writer_start(screen_start* start, bool first) {
-    drawing = isatty(1) == 1 && !dumb_terminal();
-    if (first) {
-        if (drawing || terminal_key_fd() >= 0) terminal_install_signal_handlers();
-        if (drawing && terminal_key_fd() >= 0) terminal_quiet_input(terminal_key_fd());
-        rt_atexit(finish_terminal);
-        std::atexit(finish_terminal);   // also when the program ends by another way
-    }
-    if (drawing) read_window_size();
+// The terminal's size and where its cursor stands.
+void take_screen(screen_start* start) {
     start->columns = static_cast<uint8_t>(term_cols > SIZE_LIMIT ? SIZE_LIMIT : term_cols);
     start->rows = static_cast<uint8_t>(term_rows > SIZE_LIMIT ? SIZE_LIMIT : term_rows);
     start->cursor_col = 0;
@@ -154,6 +149,21 @@ void writer_start(screen_start* start, bool first) {
         // nothing already shown is overwritten.
         start->cursor_row = static_cast<uint8_t>(start->rows - 1);
     }
+}
+
+}  // namespace
+
+void writer_start(screen_start* start, bool first) {
+    out_terminal = isatty(1) == 1;
+    drawing = out_terminal && !dumb_terminal();
+    if (first) {
+        if (drawing || terminal_key_fd() >= 0) terminal_install_signal_handlers();
+        if (drawing && terminal_key_fd() >= 0) terminal_quiet_input(terminal_key_fd());
+        rt_atexit(finish_terminal);
+        std::atexit(finish_terminal);   // also when the program ends by another way
+    }
+    if (drawing) read_window_size();
+    take_screen(start);
     start->cursor_off = 0;
     start->cell_attr = 0x07;
     start->intensity = 1;   // bit 7 selects a bright background
@@ -184,6 +194,13 @@ void writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t a
     unsigned next = col + character->width;
     if (simple && next < term_cols) known_col = static_cast<int>(next);
     else known_col = known_row = -1;   // the last column, or a width the terminal may see otherwise
+}
+
+void writer_text(uint8_t col, uint8_t row, const char* bytes, uint8_t count, uint8_t attr) {
+    for (uint8_t i = 0; i < count; ++i) {
+        cell_char character{{bytes[i]}, 1};
+        writer_cell(static_cast<uint8_t>(col + i), row, &character, attr);
+    }
 }
 
 void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
@@ -231,4 +248,29 @@ void writer_bell(void) {
 
 void writer_flush(void) { rt_out_flush(); }
 
-uint16_t writer_read_key(const char* side_prompt) { return terminal_read_key(side_prompt); }
+// A file or a pipe is read by a program or kept: no page ends there.
+bool writer_pages_output(void) { return out_terminal; }
+
+// After a resize the terminal may have moved what it shows: the cursor is asked again,
+// and the next move is made in full.
+bool writer_new_size(screen_start* start) {
+    if (!drawing || terminal_resize_count() == seen_resizes) return false;
+    unsigned old_cols = term_cols, old_rows = term_rows;
+    read_window_size();
+    if (term_cols == old_cols && term_rows == old_rows) return false;
+    known_col = known_row = -1;
+    take_screen(start);
+    return true;
+}
+
+// The host pauses only while standard output is the terminal: the prompt is on the screen.
+// After a suspension the shell has written on the terminal and put its colours back:
+// where its cursor stands and which colours it shows are known no more.
+uint16_t writer_read_key(const char*) {
+    uint16_t key = terminal_read_key();
+    if (key == KEY_RESUMED) {
+        known_col = known_row = -1;
+        shown_attr = -1;
+    }
+    return key;
+}

@@ -11,8 +11,13 @@
 void terminal_note_wrap_off(bool off);
 void terminal_note_cursor_hidden(bool hidden);
 void terminal_note_colours(bool set);
-// Installs the handlers of Ctrl-C, Ctrl-\, termination, hang-up and suspension (once).
+// Installs the handlers of Ctrl-C, Ctrl-\, termination, hang-up, suspension and window
+// size changes (once).
 void terminal_install_signal_handlers(void);
+// How many times the window's size has changed (SIGWINCH) since the handlers came.
+unsigned terminal_resize_count(void);
+// How many times the program was resumed after a suspension (SIGCONT).
+unsigned terminal_continue_count(void);
 // No echo on fd for the rest of the run, so typed-ahead keys do not land on the drawing.
 void terminal_quiet_input(int fd);
 // Raw input on fd (no line editing, no echo; Ctrl-C still interrupts), and back.
@@ -29,4 +34,9 @@ int terminal_key_fd(void);
 // does not answer in time; keys typed meanwhile are kept for terminal_read_key.
 bool terminal_query_cursor(unsigned* col, unsigned* row);
 // One key as a PC key code; typed-ahead keys first. With no terminal: Enter, at once.
-uint16_t terminal_read_key(const char* side_prompt);
+// KEY_RESUMED when the program was suspended and resumed while it waited.
+uint16_t terminal_read_key(void);
+// At exit, before the input mode is put back: a cursor report that did not come in time
+// may still be on its way over a slow link; it is awaited for a bounded time and taken
+// out of the input, so that the shell never reads it.
+void terminal_drain_late_report(void);

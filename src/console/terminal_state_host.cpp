@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "console/status_line_host.h"
 #include "console/terminal_host.h"
 
 namespace {
@@ -23,6 +24,8 @@ enum input_mode : sig_atomic_t {
     INPUT_RAW = 2,        // no echo, no line editing: keys one at a time
 };
 volatile sig_atomic_t input_state = INPUT_AS_FOUND;
+volatile sig_atomic_t resizes = 0;         // window size changes seen (SIGWINCH)
+volatile sig_atomic_t continues = 0;       // resumptions after a suspension (SIGCONT)
 bool quiet_run = false;                    // between key reads the input stays quiet
 int input_fd = -1;                         // the terminal whose input mode is changed
 termios found_mode;                        // its mode at start
@@ -50,6 +53,7 @@ void write_all(const char* bytes, size_t n) {
 // Puts the terminal back from a signal handler; the flags keep their values, so the
 // state can be taken up again after a suspension.
 void restore_now(void) {
+    status_line_erase_now();
     char buffer[32];
     size_t used = 0;
     if (colours_set) append(buffer, &used, "\x1b[0m");
@@ -92,7 +96,10 @@ void on_continue(int) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTSTP, &action, nullptr);
     reapply_now();
+    continues = continues + 1;
 }
+
+void on_resize(int) { resizes = resizes + 1; }
 
 // Installs handler for signal_number unless the signal was ignored when the program
 // started (a program started with nohup keeps ignoring hang-ups).
@@ -118,7 +125,11 @@ void terminal_install_signal_handlers(void) {
     for (int signal_number : ending_signals) install(signal_number, on_ending_signal);
     install(SIGTSTP, on_suspend);
     install(SIGCONT, on_continue);
+    install(SIGWINCH, on_resize);
 }
+
+unsigned terminal_resize_count(void) { return static_cast<unsigned>(resizes); }
+unsigned terminal_continue_count(void) { return static_cast<unsigned>(continues); }
 
 namespace {
 

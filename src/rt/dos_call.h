@@ -5,6 +5,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "rt/build_types.h"
+#include "rt/rt.h"
+
 // The registers an interrupt takes and gives back (16-bit real-mode registers).
 struct dos_regs {
     uint16_t ax;
@@ -74,6 +77,10 @@ enum : uint16_t {
 // number works; the stack pointer is restored afterwards (INT 25h leaves a flags word).
 extern "C" void int_call(uint8_t number, dos_regs* regs);
 
+// The same through a far address (segment in the high word), such as the XMS driver's
+// entry; the flags word pushed for it is dropped afterwards.
+extern "C" void far_call(uint32_t address, dos_regs* regs);
+
 extern "C" uint16_t psp_segment;    // the program segment prefix, set by the start-up
 
 // The segment of the program's data (DS = ES = SS).
@@ -81,6 +88,17 @@ uint16_t data_segment(void);
 // The DS offset of a pointer into the program's data, as DOS calls take it. Out of line,
 // so that the bindings' tests can hand a scripted DOS the host's addresses behind it.
 uint16_t near_offset(const void* p);
+// Whether DOS reaches the n bytes at p through the data segment: heap records may lie
+// beyond its 64 KB (flat real mode), where only the program reaches them; the bindings
+// hand DOS a copy of those.
+bool dos_reaches(const void* p, size_t n);
+// A path for DOS to read: the path itself, or its copy in room (PATH_CAP bytes) where DOS
+// cannot reach it.
+inline const char* path_for_dos(const char* path, char* room) {
+    if (dos_reaches(path, rt_strlen(path) + 1)) return path;
+    rt_strlcpy(room, path, PATH_CAP);
+    return room;
+}
 // Registers cleared, DS and ES the program's data, AX the function.
 dos_regs dos_regs_for(uint16_t ax);
 // INT 21h with regs; true when the carry flag came back clear.

@@ -14,6 +14,8 @@ uint16_t data_segment(void) {
 
 uint16_t near_offset(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 
+bool dos_reaches(const void* p, size_t n) { return reinterpret_cast<uintptr_t>(p) + n <= 0x10000; }
+
 dos_regs dos_regs_for(uint16_t ax) {
     dos_regs regs{};
     regs.ax = ax;

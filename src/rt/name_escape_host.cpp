@@ -16,9 +16,23 @@ void escape_name(std::string_view raw, std::string& out) {
     out.append(raw.substr(start));
 }
 
+// Names of a folder come by the thousand and seldom hold a byte to escape: the bytes up to
+// the first such byte are measured and copied at once.
 bool escape_name(const char* raw, char* dst, size_t cap) {
-    size_t used = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(raw); *p; ++p) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(raw);
+    size_t plain = 0;
+    while (p[plain] && !needs_escape(p[plain])) ++plain;
+    if (plain < cap) {
+        std::memcpy(dst, raw, plain);
+        if (!p[plain]) {
+            dst[plain] = 0;
+            return true;
+        }
+    } else {
+        plain = 0;
+    }
+    size_t used = plain;
+    for (p += plain; *p; ++p) {
         size_t need = needs_escape(*p) ? 2 : 1;
         if (used + need >= cap) {
             if (cap) dst[used] = 0;

@@ -59,11 +59,16 @@ void rt_write_text(rt_file* file, const char* text);   // LF written as CR LF
 // (then also what rt_errno and rt_perror report).
 int  rt_close(rt_file* file);
 int  rt_errno(void);                          // error number of the last failed open or close
+enum { RT_NO_SUCH_FILE = 2 };                 // the error number of "no such file" on every build
 int  rt_remove(const char* path);             // deletes a file; 0 or the error number
-// Makes every missing folder on the way to path (DOS: nothing; the folder exists).
-void rt_make_parent_folders(const char* path);
+// Makes every missing folder on the way to path (DOS: nothing; the folder exists); 0, or
+// the error number of the folder that could not be made (also what rt_perror reports).
+int  rt_make_parent_folders(const char* path);
 
-const char* rt_getenv(const char* name);      // null when the variable is not set
+// Null when the variable is not set. On the host the value ends at its first carriage
+// return, as every text the parser reads does, and its other control bytes travel
+// escaped like names.
+const char* rt_getenv(const char* name);
 
 // "text: description of the last error" on standard error, as perror does. The last
 // error is that of the latest failed open or noted call.

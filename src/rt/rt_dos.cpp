@@ -1,8 +1,10 @@
 // The run-time surface on DOS: a heap in the data segment, text files over INT 21h
 // handles, the environment segment, error reports on handle 2, buffered standard
 // output, exit handlers; and the few C symbols the compiler's code may call.
+#include "rt/build_types.h"
 #include "rt/dos_call.h"
-#include "rt/heap_blocks.h"
+#include "rt/heap_arenas.h"
+#include "rt/memory_dos.h"
 #include "rt/rt.h"
 
 // Symbols of the linker script (zavl_dos.ld).
@@ -43,50 +45,38 @@ enum : int {
 
 // ---------------------------------------------------------------------------------
 // Heap: the blocks of heap_blocks.h in the data segment, from the end of .bss towards
-// the stack.
+// the stack, and in flat real mode the memory beyond (heap_arenas.h, memory_dos.cpp).
 
 namespace {
 
-// Room kept below the stack pointer of an allocation for the calls that follow it and
-// for interrupts (measured: a listing uses 0.7 KB of stack in all, a tree of 30 levels
-// 2.6 KB, about as much while it is drawn as while it is scanned).
-enum : uint16_t { STACK_MARGIN = 0x0400 };
-
-heap_blocks heap;
+heap_arenas heap;
 bool heap_started = false;
 
-heap_blocks* the_heap() {
+heap_arenas* the_heap() {
     if (!heap_started) {
-        heap_blocks_start(&heap, 0, near_offset(__heap_start));
+        heap_arenas_start(&heap, 0, near_offset(__heap_start));
         heap_started = true;
     }
     return &heap;
 }
 
-// The heap grows up to the linker script's limit and never closer than STACK_MARGIN to
-// the lowest stack pointer of any allocating call so far: a recursion that allocated
-// deep down (the tree scan) and then returns may still go as deep again (the tree
-// display) while the heap is full.
-uint16_t lowest_limit = 0xFFFF;
-
-uint16_t heap_limit() {
-    uint16_t sp;
-    __asm__("movw %%sp, %0" : "=r"(sp));
-    uint16_t below_stack = static_cast<uint16_t>(sp - STACK_MARGIN);
-    if (below_stack < lowest_limit) lowest_limit = below_stack;
-    uint16_t limit = near_offset(__heap_end);
-    return lowest_limit < limit ? lowest_limit : limit;
-}
+// The data segment's blocks stop where the stack's room begins: the linker script keeps
+// below its top the deepest chain of calls the program can make and room for interrupts
+// (STACK_BYTES, measured when the program is built), so no call, however deep, and no
+// interrupt reaches a heap block.
+uint16_t heap_limit() { return near_offset(__heap_end); }
 
 }  // namespace
 
-void* rt_alloc(size_t bytes) { return heap_blocks_alloc(the_heap(), bytes, heap_limit()); }
+void* rt_alloc(size_t bytes) { return heap_arenas_alloc(the_heap(), bytes, heap_limit()); }
 
-void rt_free(void* pointer) { heap_blocks_free(the_heap(), pointer); }
+void rt_free(void* pointer) { heap_arenas_free(the_heap(), pointer); }
 
 void heap_donate(const void* start, const void* end) {
-    heap_blocks_donate(the_heap(), near_offset(start), near_offset(end));
+    heap_blocks_donate(&the_heap()->first, near_offset(start), near_offset(end));
 }
+
+bool heap_add_span(uint32_t start, uint32_t end) { return heap_arenas_add_region(the_heap(), start, end); }
 
 // ---------------------------------------------------------------------------------
 // Text files over handles. Reading: CR LF is a line end, Ctrl-Z ends the text, as the
@@ -138,13 +128,26 @@ const char* error_text(int number) {
 }
 
 // Writes n bytes to a handle; false when DOS failed or wrote less.
-bool write_handle(uint16_t handle, const char* bytes, uint16_t n) {
+bool write_near(uint16_t handle, const char* bytes, uint16_t n) {
     if (!n) return true;
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_WRITE << 8));
     regs.bx = handle;
     regs.cx = n;
     regs.dx = near_offset(bytes);
     return dos_call(regs) && regs.ax == n;
+}
+
+// The same for bytes anywhere: those DOS cannot reach go through a copy, piece by piece.
+bool write_handle(uint16_t handle, const char* bytes, uint16_t n) {
+    if (dos_reaches(bytes, n)) return write_near(handle, bytes, n);
+    char piece[FILE_BUFFER_BYTES];
+    for (uint16_t done = 0; done < n;) {
+        uint16_t part = static_cast<uint16_t>(n - done < FILE_BUFFER_BYTES ? n - done : FILE_BUFFER_BYTES);
+        rt_memcpy(piece, bytes + done, part);
+        if (!write_near(handle, piece, part)) return false;
+        done = static_cast<uint16_t>(done + part);
+    }
+    return true;
 }
 
 bool close_handle(uint16_t handle) {
@@ -154,9 +157,10 @@ bool close_handle(uint16_t handle) {
 }
 
 rt_file* open_with(uint16_t ax, uint16_t cx, const char* path, bool writing) {
+    char room[PATH_CAP];
     dos_regs regs = dos_regs_for(ax);
     regs.cx = cx;
-    regs.dx = near_offset(path);
+    regs.dx = near_offset(path_for_dos(path, room));
     if (!dos_call(regs)) {
         last_error = errno_for(regs.ax);
         return nullptr;
@@ -180,14 +184,16 @@ void fill(rt_file* file) {
     file->used = 0;
     file->position = 0;
     if (file->at_end) return;
+    char piece[FILE_BUFFER_BYTES];   // the record may lie where DOS cannot reach it
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_READ << 8));
     regs.bx = file->handle;
     regs.cx = FILE_BUFFER_BYTES;
-    regs.dx = near_offset(file->buffer);
+    regs.dx = near_offset(piece);
     if (!dos_call(regs) || regs.ax == 0) {
         file->at_end = true;
         return;
     }
+    rt_memcpy(file->buffer, piece, regs.ax);
     file->used = regs.ax;
 }
 
@@ -268,13 +274,14 @@ int rt_close(rt_file* file) {
 }
 
 int rt_remove(const char* path) {
+    char room[PATH_CAP];
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_DELETE << 8));
-    regs.dx = near_offset(path);
+    regs.dx = near_offset(path_for_dos(path, room));
     return dos_call(regs) ? 0 : errno_for(regs.ax);
 }
 
 // DOS creates the file beside the program or in the current directory: both exist.
-void rt_make_parent_folders(const char*) {}
+int rt_make_parent_folders(const char*) { return 0; }
 
 int rt_errno(void) { return last_error; }
 

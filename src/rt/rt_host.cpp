@@ -15,6 +15,8 @@
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
 
+static_assert(RT_NO_SUCH_FILE == ENOENT, "the core's \"no such file\" is the host's ENOENT");
+
 struct rt_file {
     FILE* stream;     // the open C stream, in binary mode: line ends are translated here
     int   held;       // a character read but left for the next line, or EOF
@@ -30,6 +32,9 @@ rt_sink out_sink = nullptr;              // captured standard output
 rt_sink err_sink = nullptr;              // captured standard error
 void (*exit_trap)(int) = nullptr;        // tests catch the exit here
 bool out_is_terminal = false;            // show control bytes of names visibly
+void (*out_hook)(void) = nullptr;        // runs once before the next output
+// What rt_open_read reports for a folder or device in place of the file: no errno says it.
+constexpr int NOT_A_REGULAR_FILE = 0x10000;
 int last_open_error = 0;                 // errno of the last failed open
 int last_error = 0;                      // errno of the last failed open or noted call
 std::vector<rt_exit_handler> handlers;   // registered exit handlers, in order
@@ -109,6 +114,11 @@ const char* terminal_form(const unsigned char* p, size_t n, size_t* used) {
 
 // Escaped name bytes become raw bytes, or visible characters on a terminal.
 void out_decoded(const char* bytes, size_t n) {
+    if (out_hook) {
+        void (*hook)(void) = out_hook;
+        out_hook = nullptr;
+        hook();
+    }
     out_total += n;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     size_t start = 0;
@@ -164,13 +174,17 @@ void rt_set_out_sink(rt_sink sink) { out_sink = sink; }
 void rt_set_err_sink(rt_sink sink) { err_sink = sink; }
 void rt_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
 void rt_set_out_is_terminal(bool terminal) { out_is_terminal = terminal; }
+void rt_set_out_hook(void (*hook)(void)) { out_hook = hook; }
 unsigned long long rt_out_byte_count(void) { return out_total; }
 void rt_set_out_failure_handler(void (*handler)(void)) { out_failure_handler = handler; }
 
-// What a scan has made so far goes to the reader, and a pipe whose reader has gone fails
-// that write, or, with nothing to write, reports an error condition to poll: SIGPIPE then
-// comes as a write would raise it (ending the program unless it is ignored), and the
-// failure of the write after it.
+bool rt_out_needs_watching(void) { return isatty(1) != 1; }
+
+// What a scan has made so far goes to the reader (a full disk fails there), and a pipe
+// whose reader has gone fails that write, or, with nothing to write, reports an error
+// condition to poll: SIGPIPE then comes as a write would raise it (ending the program
+// unless it is ignored), and the failure of the write after it.
+
 void rt_check_out_reader(void) {
     if (out_failed || out_sink) return;
     rt_out_flush();
@@ -202,7 +216,7 @@ rt_file* rt_open_read(const char* path) {
     int error = 0;
     if (fstat(fd, &info) != 0) error = errno;
     else if (S_ISDIR(info.st_mode)) error = EISDIR;
-    else if (!S_ISREG(info.st_mode)) error = EINVAL;
+    else if (!S_ISREG(info.st_mode)) error = NOT_A_REGULAR_FILE;
     else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
     FILE* f = error ? nullptr : fdopen(fd, "rb");
     if (!f) {
@@ -307,23 +321,31 @@ int rt_remove(const char* path) {
 }
 
 // Folders made here are private to the user, as a per-user configuration folder should be.
-void rt_make_parent_folders(const char* path) {
+// A folder that exists answers EEXIST even on a read-only file system, so any other error
+// is the reason the file cannot be made.
+int rt_make_parent_folders(const char* path) {
     std::string raw = host_file_path(path);
     for (size_t i = 1; i < raw.size(); ++i) {
         if (raw[i] != '/' || raw[i - 1] == '/') continue;
-        if (mkdir(raw.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST) return;
+        if (mkdir(raw.substr(0, i).c_str(), 0700) != 0 && errno != EEXIST) {
+            last_open_error = errno;
+            last_error = errno;
+            return errno;
+        }
     }
+    return 0;
 }
 
 void rt_note_error(int error) { last_error = error; }
 
-// A variable's value is outside input like an argument: control bytes travel escaped.
+// A variable's value is outside input like an argument: control bytes travel escaped, so
+// the carriage return that ends the text is taken before they are.
 const char* rt_getenv(const char* name) {
     static std::string value;
     const char* raw = std::getenv(unescape_name(name).c_str());
     if (!raw) return nullptr;
     value.clear();
-    escape_name(raw, value);
+    escape_name(std::string_view(raw, std::strcspn(raw, "\r")), value);
     return value.c_str();
 }
 
@@ -366,7 +388,10 @@ void write_err_line(std::string line) {
 
 void rt_perror(const char* text) { write_err_line(shown_on_stderr(text) + ": " + rt_error_text()); }
 
-const char* rt_error_text(void) { return std::strerror(last_error ? last_error : errno); }
+const char* rt_error_text(void) {
+    int error = last_error ? last_error : errno;
+    return error == NOT_A_REGULAR_FILE ? "Not a regular file" : std::strerror(error);
+}
 
 void rt_err_line(const char* text) { write_err_line(shown_on_stderr(text)); }
 

@@ -36,6 +36,7 @@ _start:
         movw    %ss, %ax
         movw    %ax, %ds
         movw    %ax, %es
+        movw    %ax, %cs:break_data_segment
         movl    $__stack_top, %esp
         xorl    %ebp, %ebp
         cld
@@ -67,10 +68,8 @@ no_386_text:
         .ascii  "ZAVL needs an 80386 or later processor.\r\n$"
 
         .text
-        .globl  int_call
-# void int_call(uint8_t number, dos_regs* regs), cdecl with 32-bit slots.
-# dos_regs: ax 0, bx 2, cx 4, dx 6, si 8, di 10, ds 12, es 14, flags 16.
-int_call:
+# The registers the callers of int_call and far_call keep (22 bytes).
+        .macro  save_caller_registers
         pushl   %ebp
         pushl   %ebx
         pushl   %esi
@@ -78,11 +77,28 @@ int_call:
         pushw   %ds
         pushw   %es
         pushw   %fs
+        .endm
+
+        .globl  int_call
+# void int_call(uint8_t number, dos_regs* regs), cdecl with 32-bit slots.
+# dos_regs: ax 0, bx 2, cx 4, dx 6, si 8, di 10, ds 12, es 14, flags 16.
+int_call:
+        save_caller_registers
         movzbl  26(%esp), %ebx          # number (22 bytes saved, 4 of return address)
         shlw    $2, %bx
         xorw    %ax, %ax
         movw    %ax, %fs
         movl    %fs:(%bx), %eax         # the interrupt vector at 0000:number*4
+        jmp     vector_call
+
+        .globl  far_call
+# void far_call(uint32_t address, dos_regs* regs): as int_call, through the far address
+# given (segment in the high word), such as the entry of the XMS driver; the flags word
+# pushed for it is left behind by its far return, and dropped with the stack pointer.
+far_call:
+        save_caller_registers
+        movl    26(%esp), %eax
+vector_call:
         movl    %eax, %cs:int_vector
         movl    30(%esp), %esi          # regs
         pushw   %si
@@ -130,7 +146,12 @@ int_call:
         popl    %esi
         popl    %ebx
         popl    %ebp
-        retl
+        # A DOS or BIOS service may have put the segment limits back to 64 KB (a protected-
+        # mode block move of a disk cache or of the XMS driver): flat real mode again.
+        cmpb    $0, flat_real_mode_active
+        je      5f
+        calll   enter_flat_real_mode
+5:      retl
 
 # Scratch of the caller, kept in the code segment so that DS may hold anything while
 # the interrupt runs.
@@ -138,5 +159,77 @@ int_vector:
         .long   0
 int_saved_sp:
         .word   0
+
+        .globl  machine_status_word
+# uint32_t machine_status_word(void): the low word of CR0 (SMSW works in virtual-8086
+# mode too); bit 0 set in what DOS calls real mode means virtual-8086 mode.
+machine_status_word:
+        xorl    %eax, %eax
+        smsw    %ax
+        retl
+
+        .globl  enter_flat_real_mode
+# uint32_t enter_flat_real_mode(void): flat real mode. A short switch to protected mode
+# loads DS, ES, FS, GS and SS from a data descriptor of 4 GB (with a 16-bit stack); back
+# in real mode they get their own values again: the bases follow the values as always,
+# while the 4 GB limits stay until something loads the registers in protected mode. CS
+# keeps its real-mode contents throughout. Returns the limit that LSL reads back from
+# the descriptor, 0FFFFFFFFh when the processor took it. Interrupts are off meanwhile.
+enter_flat_real_mode:
+        pushl   %ebx
+        pushfl
+        cli
+        pushw   %fs
+        pushw   %gs
+        movw    %ds, %bx                # DS = ES = SS: the data segment
+        movzwl  %bx, %eax
+        shll    $4, %eax
+        addl    $flat_gdt, %eax         # the table's linear address
+        movl    %eax, flat_gdtr + 2
+        lgdtl   flat_gdtr
+        movl    %cr0, %eax
+        orb     $1, %al                 # PE
+        movl    %eax, %cr0
+        jmp     1f                      # the prefetched instructions go
+1:      movw    $FLAT_SELECTOR, %dx
+        movw    %dx, %ds
+        movw    %dx, %es
+        movw    %dx, %fs
+        movw    %dx, %gs
+        movw    %dx, %ss
+        lsll    %edx, %ecx
+        andb    $0xFE, %al
+        movl    %eax, %cr0
+        jmp     2f
+2:      movw    %bx, %ss                # the stack first: the pops below use it
+        movw    %bx, %ds
+        movw    %bx, %es
+        popw    %gs
+        popw    %fs
+        popfl
+        popl    %ebx
+        movl    %ecx, %eax
+        retl
+
+        .globl  break_data_segment
+# The data segment, where code entered from outside (INT 23h, memory_dos.cpp) finds it.
+break_data_segment:
+        .word   0
+
+        .data
+# The descriptor table of flat_real_mode: the null descriptor and one data descriptor,
+# base 0, limit 0FFFFFh in 4 KB pages, present, writable, 16-bit (for SS).
+        .equ    FLAT_SELECTOR, 8
+        .p2align 3
+flat_gdt:
+        .quad   0
+        .word   0xFFFF, 0x0000
+        .byte   0x00, 0x92, 0x8F, 0x00
+flat_gdtr:
+        .word   15                      # limit of the table
+        .long   0                       # its linear address, set before each load
+        .globl  flat_real_mode_active
+flat_real_mode_active:                  # set once the heap uses memory beyond 64 KB
+        .byte   0
 
         .section .note.GNU-stack, "", @progbits

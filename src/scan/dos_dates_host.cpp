@@ -1,20 +1,32 @@
-// DOS dates for a listing of many files: the local-time offset is looked up once per
-// quarter hour of UTC time (time-zone changes fall on such boundaries) and cached, and the
-// calendar date is computed from the day number, so a large folder costs few localtime
-// calls.
+// DOS dates for a listing of many files, in local time. The local-time offset at the
+// start of every UTC day of the DOS years is looked up once and kept in one byte (in
+// quarter hours): a day whose start and end have the same offset has it throughout (a
+// time zone changes its offset a few times a year at most, never twice in one day and
+// back). Only a day of a change, or of an offset that is no whole number of quarter hours,
+// is looked up per quarter hour (changes fall on such boundaries). A folder whose dates
+// span decades thus costs one localtime call per day boundary of its files' days, and
+// the table, a byte a day, stays small enough to stay in the processor's cache. The
+// calendar date is computed from the day number.
 #include "scan/dos_dates_host.h"
 
 namespace {
 
 enum : int64_t { SLOT_SECONDS = 900, SECONDS_PER_DAY = 86400 };
-enum { CACHE_SLOTS = 256 };
+// The days of the table: 1979-12-30 to 2108-01-02, the DOS years and a day or two around.
+enum : int64_t { FIRST_DAY = 3650, DAY_COUNT = 46757 };
+enum { QUARTER_SLOTS = 256 };
+// A day start's byte: 0 not looked up yet (so the table needs no clearing), 1 an offset
+// the byte cannot hold, else OFFSET_BIAS plus the offset in quarter hours.
+enum : uint8_t { START_UNKNOWN = 0, START_ODD = 1 };
+enum : int64_t { OFFSET_BIAS = 128 };
 
-struct offset_slot {
-    int64_t slot = INT64_MIN;   // UTC quarter hour this entry is for
-    int64_t offset = 0;         // local time minus UTC, seconds
+struct quarter_slot {
+    int64_t slot = INT64_MIN;    // UTC quarter hour this entry is for
+    int64_t offset = 0;          // local time minus UTC, seconds
 };
 
-offset_slot offsets[CACHE_SLOTS];
+uint8_t day_starts[DAY_COUNT + 1];   // the offset at each day's start
+quarter_slot quarters[QUARTER_SLOTS];
 bool zone_read = false;
 
 int64_t floor_div(int64_t a, int64_t b) {
@@ -22,20 +34,44 @@ int64_t floor_div(int64_t a, int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-int64_t local_offset(int64_t seconds) {
+int64_t offset_at(int64_t seconds) {
     if (!zone_read) {
         tzset();
         zone_read = true;
     }
+    time_t moment = static_cast<time_t>(seconds);
+    struct tm local;
+    return localtime_r(&moment, &local) ? local.tm_gmtoff : 0;
+}
+
+int64_t quarter_offset(int64_t seconds) {
     int64_t slot = floor_div(seconds, SLOT_SECONDS);
-    offset_slot& entry = offsets[static_cast<uint64_t>(slot) % CACHE_SLOTS];
+    quarter_slot& entry = quarters[static_cast<uint64_t>(slot) % QUARTER_SLOTS];
     if (entry.slot != slot) {
-        time_t start = static_cast<time_t>(slot * SLOT_SECONDS);
-        struct tm local;
-        entry.offset = localtime_r(&start, &local) ? local.tm_gmtoff : 0;
+        entry.offset = offset_at(slot * SLOT_SECONDS);
         entry.slot = slot;
     }
     return entry.offset;
+}
+
+// The byte of the offset at the start of a day of the table.
+uint8_t day_start(int64_t index) {
+    uint8_t& start = day_starts[index];
+    if (start == START_UNKNOWN) {
+        int64_t offset = offset_at((FIRST_DAY + index) * SECONDS_PER_DAY);
+        int64_t biased = offset / SLOT_SECONDS + OFFSET_BIAS;
+        bool fits = offset % SLOT_SECONDS == 0 && biased > START_ODD && biased <= UINT8_MAX;
+        start = fits ? static_cast<uint8_t>(biased) : uint8_t{START_ODD};
+    }
+    return start;
+}
+
+int64_t local_offset(int64_t seconds) {
+    int64_t index = floor_div(seconds, SECONDS_PER_DAY) - FIRST_DAY;
+    if (index < 0 || index >= DAY_COUNT) return quarter_offset(seconds);
+    uint8_t start = day_start(index);
+    if (start == START_ODD || start != day_start(index + 1)) return quarter_offset(seconds);
+    return (start - OFFSET_BIAS) * SLOT_SECONDS;
 }
 
 // Year, month and day of a day number counted from 1970-01-01 (proleptic Gregorian).
@@ -85,6 +121,7 @@ dos_stamp dos_stamp_of(int64_t seconds) {
 }
 
 void reset_dos_date_cache(void) {
-    for (offset_slot& entry : offsets) entry = offset_slot();
+    for (uint8_t& start : day_starts) start = START_UNKNOWN;
+    for (quarter_slot& entry : quarters) entry = quarter_slot();
     zone_read = false;
 }

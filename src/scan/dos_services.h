@@ -37,6 +37,14 @@ struct dos_stamp {
     uint16_t date;   // DOS packed date
 };
 
+// The stamps of the long-name find data, as bits of lfn_find_stamps.
+enum : uint8_t {
+    STAMP_LAST_WRITE = 0x01,
+    STAMP_LAST_ACCESS = 0x02,
+    STAMP_CREATION = 0x04,
+    STAMP_ALL = 0x07,
+};
+
 // The fields of the 714Eh find-data record that the program reads.
 struct lfn_find_data {
     uint32_t  attributes;               // low byte: DOS attribute bits
@@ -76,6 +84,14 @@ int short_find_next(find_record* record);
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data);
 // 714Fh: 0 with the next match; non-zero when there are no more.
 int lfn_find_next(uint16_t handle, lfn_find_data* data);
+// Which stamps of the find data the long-name searches that follow are read for (STAMP_
+// bits; STAMP_ALL until said otherwise): a stamp not asked for holds no meaning. DOS
+// fills all three whatever is asked; the host converts only those asked for.
+void lfn_find_stamps(uint8_t stamps);
+// 1 when the last find first (short or long) that found nothing could not read its folder
+// (access denied, an I/O error, not a directory), 0 when it only found no such entry or
+// found something. The reason is noted for rt_perror and rt_error_text.
+uint8_t search_failure(void);
 // 71A1h: closes a handle of lfn_find_first.
 void lfn_find_close(uint16_t handle);
 // 7160h: 0 when dest (PATH_CAP bytes) holds the full long path of source.

@@ -54,6 +54,14 @@ enum : uint16_t {
     DOS_ERROR_PATH_TOO_LONG = 0x03,   // reported as "path not found"
 };
 
+// DOS error codes of a find first that say only that nothing matched (INT 21h error
+// codes, RBIL table 01680).
+enum : uint16_t {
+    DOS_ERROR_FILE_NOT_FOUND = 0x02,
+    DOS_ERROR_PATH_NOT_FOUND = 0x03,
+    DOS_ERROR_NO_MORE_FILES = 0x12,
+};
+
 
 uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t get32(const uint8_t* p) {
@@ -105,6 +113,14 @@ bool lfn_call(dos_regs& regs) {
     return dos_call(regs) && regs.ax != LFN_UNSUPPORTED;
 }
 
+uint16_t find_first_error = 0;   // DOS error code of the last find first, 0 when it found
+
+// A find first that failed notes its DOS error code for the report of a failed search.
+void note_find_first(uint16_t error) {
+    find_first_error = error;
+    if (error) rt_note_error(error);
+}
+
 }  // namespace
 
 uint16_t dos_version(void) {
@@ -117,10 +133,11 @@ uint16_t dos_version(void) {
 }
 
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
+    char room[PATH_CAP];
     use_search_dta();
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_FIND_FIRST << 8));
     regs.cx = mask;
-    regs.dx = near_offset(path);
+    regs.dx = near_offset(path_for_dos(path, room));
     if (!dos_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
     record_from_dta(search_dta, record);
     return 0;
@@ -139,18 +156,35 @@ int short_find_next(find_record* record) {
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     uint8_t lfn_raw[LFN_BYTES];
+    char room[PATH_CAP];
     use_search_dta();   // before the first short search, DOS's would be the command tail
     dos_regs regs = dos_regs_for(DOS_LFN_FIND_FIRST);
     regs.cx = static_cast<uint16_t>(required << 8 | allowed);
     regs.si = LFN_DOS_STAMPS;
-    regs.dx = near_offset(path);
+    regs.dx = near_offset(path_for_dos(path, room));
     regs.di = near_offset(lfn_raw);
     if (!lfn_call(regs)) {
-        rt_note_error(regs.ax);   // for the report of a search that could not start
+        note_find_first(regs.ax ? regs.ax : 0xFFFF);
         return 0;
     }
+    note_find_first(0);
     data_from_lfn(lfn_raw, data);
     return regs.ax;
+}
+
+// Files or path not found and no more files say only that nothing matched; the long-name
+// call unsupported is no failure of the folder either.
+uint8_t search_failure(void) {
+    switch (find_first_error) {
+    case 0:
+    case DOS_ERROR_FILE_NOT_FOUND:
+    case DOS_ERROR_PATH_NOT_FOUND:
+    case DOS_ERROR_NO_MORE_FILES:
+    case LFN_UNSUPPORTED:
+        return 0;
+    default:
+        return 1;
+    }
 }
 
 int lfn_find_next(uint16_t handle, lfn_find_data* data) {
@@ -172,9 +206,10 @@ void lfn_find_close(uint16_t handle) {
 
 int lfn_full_path(const char* source, char* dest) {
     char result[LFN_PATH_BYTES];   // DOS may write 261 bytes; dest holds PATH_CAP
+    char room[PATH_CAP];
     dos_regs regs = dos_regs_for(DOS_LFN_FULL_PATH);
     regs.cx = LFN_FULL_PATH_LONG;
-    regs.si = near_offset(source);
+    regs.si = near_offset(path_for_dos(source, room));
     regs.di = near_offset(result);
     if (!lfn_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
     result[LFN_PATH_BYTES - 1] = 0;
@@ -183,21 +218,28 @@ int lfn_full_path(const char* source, char* dest) {
 }
 
 int lfn_volume_info(const char* root, char* fs_name) {
+    char room[PATH_CAP];
+    char name[FS_NAME_CAP];
+    name[0] = 0;
     dos_regs regs = dos_regs_for(DOS_LFN_VOLUME_INFO);
     regs.cx = FS_NAME_CAP;
-    regs.dx = near_offset(root);
-    regs.di = near_offset(fs_name);
-    if (!lfn_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
+    regs.dx = near_offset(path_for_dos(root, room));
+    regs.di = near_offset(name);
+    bool answered = lfn_call(regs);
+    name[FS_NAME_CAP - 1] = 0;
+    rt_strlcpy(fs_name, name, FS_NAME_CAP);
+    if (!answered) return regs.ax ? regs.ax : 0xFFFF;
     return (regs.bx & VOLUME_HAS_LFN) ? 0 : -1;
 }
 
 int ext_free_space(const char* root, ext_free_space_record* record) {
     if (os_version < 0x0700) return os_version;
     uint8_t ext_raw[EXT_BYTES];
+    char room[PATH_CAP];
     rt_memset(ext_raw, 0, sizeof ext_raw);
     dos_regs regs = dos_regs_for(DOS_EXT_FREE_SPACE);
     regs.cx = EXT_BYTES;
-    regs.dx = near_offset(root);
+    regs.dx = near_offset(path_for_dos(root, room));
     regs.di = near_offset(ext_raw);
     regs.flags = FLAG_CARRY;   // some versions return without touching the carry flag
     if (!dos_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
@@ -302,5 +344,6 @@ void focus_directory(const char*) {}
 
 // DOS does the same work for every caller.
 void plan_searches(uint8_t) {}
+void lfn_find_stamps(uint8_t) {}
 
 uint8_t folder_holds_files(const char*) { return 1; }

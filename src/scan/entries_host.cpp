@@ -17,6 +17,7 @@ const unsigned wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STA
 const unsigned sized = STATX_TYPE | STATX_MODE | STATX_SIZE;
 // Read-ahead workers read entries too: the one flag they share is atomic.
 std::atomic<bool> statx_missing{false};
+uint8_t stamps_asked = STAMP_ALL;   // the stamps lfn_find_stamps asked for
 
 bool is_dot_entry(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
@@ -30,7 +31,7 @@ const char* base_name(const char* name) {
 uint8_t attributes_of(unsigned mode, const char* name) {
     uint8_t attr;
     if (S_ISDIR(mode)) {
-        attr = std::strchr(name, '\\') ? ATTR_SYSTEM : ATTR_DIRECTORY;
+        attr = ATTR_DIRECTORY;
     } else if (S_ISREG(mode) || S_ISLNK(mode)) {
         attr = ATTR_ARCHIVE;
     } else {
@@ -119,11 +120,30 @@ void fill_find_record(const host_entry& entry, const char* short_name, find_reco
     record->name[SHORT_NAME_CAP - 1] = 0;
 }
 
+namespace {
+
+// A stamp not asked for is a copy of one that was (or of none): converting a time to a
+// local date is the costly part of an entry.
+void fill_stamps(const host_entry& entry, lfn_find_data* data) {
+    dos_stamp none = {0, 0};
+    data->last_write = stamps_asked & STAMP_LAST_WRITE ? dos_stamp_of(entry.modified) : none;
+    bool access_is_write = entry.accessed == entry.modified && (stamps_asked & STAMP_LAST_WRITE);
+    data->last_access = !(stamps_asked & STAMP_LAST_ACCESS) ? data->last_write
+                        : access_is_write                 ? data->last_write
+                                                          : dos_stamp_of(entry.accessed);
+    bool creation_is_write = entry.created == entry.modified && (stamps_asked & STAMP_LAST_WRITE);
+    data->creation = !(stamps_asked & STAMP_CREATION) ? data->last_write
+                     : creation_is_write              ? data->last_write
+                                                      : dos_stamp_of(entry.created);
+}
+
+}  // namespace
+
+void lfn_find_stamps(uint8_t stamps) { stamps_asked = stamps; }
+
 void fill_find_data(const host_entry& entry, const char* raw_name, lfn_find_data* data) {
     data->attributes = entry.attr;
-    data->last_write = dos_stamp_of(entry.modified);
-    data->last_access = entry.accessed == entry.modified ? data->last_write : dos_stamp_of(entry.accessed);
-    data->creation = entry.created == entry.modified ? data->last_write : dos_stamp_of(entry.created);
+    fill_stamps(entry, data);
     uint64_t size = entry.size;
     data->size_high = static_cast<uint32_t>(size >> 32);
     data->size_low = static_cast<uint32_t>(size);

@@ -5,9 +5,9 @@
 // nor directories (devices, sockets, pipes); 0x20 for regular files. A symbolic link is
 // never followed here: it is a file with the archive bit whose size is the length of the
 // path it holds (only a direct look-up takes a link to a folder for the folder, see
-// lookups_host.h). A directory's size is 0. A directory whose name holds a backslash cannot be
-// named by a DOS path, so it is reported as a system entry (0x04) rather than a directory,
-// and nothing ever descends into it.
+// lookups_host.h). A directory's size is 0. A directory whose name holds a backslash is a directory
+// like any other here; no DOS path can name it (host_paths_host.h), so nothing descends
+// into it: the tree shows it with nothing below, and its alias leads nowhere.
 // Dates: last write is the modification time, last access the access time, creation the
 // birth time where the file system keeps one, else the modification time.
 #pragma once
@@ -39,8 +39,8 @@ bool read_sized_entry(int dir_fd, const char* name, host_entry* entry);
 bool read_open_folder(int dir_fd, host_entry* entry);
 
 // A directory known from its folder's listing alone (its d_type), without a look-up: its
-// directory bit and name are what read_host_entry would give (a name with a backslash makes
-// it a system entry); its dates and read-only bit are not known.
+// directory bit and name are what read_host_entry would give; its dates and read-only bit
+// are not known.
 void listed_folder_entry(const char* name, host_entry* entry);
 
 // The short-name search's mask: hidden, system and directory entries only where the mask

@@ -4,13 +4,16 @@
 
 #include "app/args.h"
 #include "app/exit.h"
+#include "app/messages.h"
 #include "settings/settings.h"
 #include "config/config.h"
 #include "rt/rt.h"
 #include "scan/dos_services.h"
+#include "scan/entry_store.h"
 #include "scan/sorting.h"
 #include "scan/specs.h"
 #include "show/listing.h"
+#include "show/totals.h"
 
 file_entry* file_list = nullptr;
 file_entry* file_list_tail = nullptr;
@@ -24,14 +27,16 @@ enum { LIST_ALL = 0, LIST_FILES_ONLY = 2 };
 // A long name's extension counts only when it is this short (the dot and five more).
 enum { LONG_EXT_LIMIT = 6 };
 
+// The length byte of an entry costs no room: it fills the byte before the time field.
+static_assert(offsetof(file_entry, name_bytes) + 1 == offsetof(file_entry, time));
+static_assert(offsetof(file_entry, time) == 4);
+
 // A new entry with room for a name of name_length bytes right behind it, so that an
-// entry and its name take one allocation. Counted first, as the list is.
+// entry and its name take one piece of memory. Counted first, as the list is.
 file_entry* new_entry(size_t name_length) {
     ++file_count;
-    file_entry* entry = static_cast<file_entry*>(rt_alloc(sizeof(file_entry) + name_length + 1));
-    if (!entry) exit_program(EXIT_NO_MEMORY, nullptr);
-    rt_memset(entry, 0, sizeof(file_entry));
-    entry->name = reinterpret_cast<char*>(entry + 1);
+    file_entry* entry = take_entry(name_length);
+    if (name_length < NAME_BYTES_LIMIT) entry->name_bytes = static_cast<uint8_t>(name_length);
     return entry;
 }
 
@@ -71,10 +76,20 @@ void add_short_entry(const find_record& found) {
     append_entry(entry);
 }
 
-const dos_stamp& listed_stamp(const lfn_find_data& found) {
+// The stamp a long-name listing shows, by fdate_option: the last access, the creation,
+// or for any other value the last write.
+uint8_t listed_stamp_bit() {
     switch (settings.fdate_option) {
-    case 1: return found.last_access;
-    case 2: return found.creation;
+    case 1: return STAMP_LAST_ACCESS;
+    case 2: return STAMP_CREATION;
+    default: return STAMP_LAST_WRITE;
+    }
+}
+
+const dos_stamp& listed_stamp(const lfn_find_data& found) {
+    switch (listed_stamp_bit()) {
+    case STAMP_LAST_ACCESS: return found.last_access;
+    case STAMP_CREATION: return found.creation;
     default: return found.last_write;
     }
 }
@@ -89,8 +104,13 @@ void add_long_entry(const lfn_find_data& found) {
     entry->date = stamp.date;
     // The high half shifted in two steps: it falls out where file_size_t has 32 bits.
     entry->size = (static_cast<file_size_t>(found.size_high) << 16 << 16) | found.size_low;
-    const char* dot = rt_strrchr(entry->name, '.');
-    if (dot && rt_strlen(dot) <= LONG_EXT_LIMIT) rt_strlcpy(entry->ext, dot, EXT_CAP);
+    // The extension is looked for from the end: only its last few bytes can hold it.
+    size_t from = length > LONG_EXT_LIMIT ? length - LONG_EXT_LIMIT : 0;
+    for (size_t i = length; i-- > from;) {
+        if (entry->name[i] != '.') continue;
+        rt_strlcpy(entry->ext, entry->name + i, EXT_CAP);
+        break;
+    }
     append_entry(entry);
 }
 
@@ -112,22 +132,43 @@ int match_spans(const char* a, size_t a_length, const char* b, size_t b_length) 
     }
 }
 
+bool is_wildcard(char c) { return c == '*' || c == '?'; }
+
+// Whether wild_match of the texts fails already on one of their first two characters:
+// a pair of plain characters that differ before either text ends or shows a wildcard.
+// It spares the whole comparison for nearly every pattern of the colour table.
+bool differs_early(const char* a, const char* b) {
+    for (int i = 0; i < 2; ++i) {
+        if (!a[i] || !b[i] || is_wildcard(a[i]) || is_wildcard(b[i])) return false;
+        if (rt_tolower(static_cast<unsigned char>(a[i])) != rt_tolower(static_cast<unsigned char>(b[i]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-void read_short_names(const char* spec) {
+uint8_t read_short_names(const char* spec) {
     find_record found;
-    if (short_find_first(spec, find_attr_mask, &found) != 0) return;
+    if (short_find_first(spec, find_attr_mask, &found) != 0) return search_failure();
     do {
         if (!mode_keeps(found.attr)) continue;
         if (found.name[0] == '.') continue;
         add_short_entry(found);
     } while (short_find_next(&found) == 0);
+    return 0;
 }
 
-void read_long_names(const char* spec) {
+// Only the stamp shown is asked of the search.
+uint8_t read_long_names(const char* spec) {
     lfn_find_data found;
+    lfn_find_stamps(listed_stamp_bit());
     uint16_t handle = lfn_find_first(spec, 0, find_attr_mask, &found);
-    if (!handle) return;
+    if (!handle) {
+        lfn_find_stamps(STAMP_ALL);
+        return search_failure();
+    }
     do {
         uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
         if (attr & ATTR_VOLUME) continue;
@@ -138,6 +179,8 @@ void read_long_names(const char* spec) {
         add_long_entry(found);
     } while (lfn_find_next(handle, &found) == 0);
     lfn_find_close(handle);
+    lfn_find_stamps(STAMP_ALL);
+    return 0;
 }
 
 void apply_exclusions(void) {
@@ -151,7 +194,7 @@ void apply_exclusions(void) {
                 if (previous) previous->next = following;
                 else file_list = following;
                 if (file_list_tail == entry) file_list_tail = previous;
-                rt_free(entry);
+                drop_entry(entry);
                 --file_count;
             } else {
                 previous = entry;
@@ -163,6 +206,7 @@ void apply_exclusions(void) {
 
 void assign_color(file_entry* entry) {
     for (unsigned i = 0; i < ext_color_count; ++i) {
+        if (differs_early(entry->ext, ext_colors[i].pattern)) continue;
         if (wild_match(entry->ext, ext_colors[i].pattern)) {
             entry->name_color = ext_colors[i].attr;
             return;
@@ -179,24 +223,25 @@ int wild_match_spans(const char* a, size_t a_length, const char* b, size_t b_len
     return match_spans(a, a_length, b, b_length);
 }
 
+// A folder that cannot be read is reported once for its group; the group is still shown.
 void read_directory(void) {
+    uint8_t reported = 0;
     for (unsigned i = group_first; i <= group_last && i < target_spec_count; ++i) {
-        if (long_names_active) read_long_names(target_specs[i]);
-        else read_short_names(target_specs[i]);
+        uint8_t unread = long_names_active ? read_long_names(target_specs[i]) : read_short_names(target_specs[i]);
+        if (unread && !reported) {
+            report_unread_folder(group_dir);
+            reported = 1;
+        }
     }
     apply_exclusions();
+    gather_list_sums();
     if (file_count > 0) order_file_list();
     show_listing();
 }
 
 void release_file_list(void) {
-    file_entry* entry = file_list;
-    while (entry) {
-        file_entry* following = entry->next;
-        rt_prefetch(following);   // arrives while this entry is freed
-        rt_free(entry);
-        entry = following;
-    }
+    drop_all_entries(file_list);
+    forget_list_sums();
     file_list = nullptr;
     file_list_tail = nullptr;
     file_count = 0;

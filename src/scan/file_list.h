@@ -5,9 +5,11 @@
 #include <stdint.h>
 
 #include "rt/build_types.h"
+#include "rt/rt.h"
 
 enum { BASE_CAP = 9 };    // short name without its extension (8.3: at most 8), terminator included
 enum { EXT_CAP = 7 };     // extension with its dot, terminator included
+enum { NAME_BYTES_UNKNOWN = 0, NAME_BYTES_LIMIT = 255 };   // name_bytes that say "measure it"
 
 // Fields ordered by size so that no padding is wasted: the DOS build keeps every entry
 // of a directory in its 64 KB data segment.
@@ -15,6 +17,7 @@ struct file_entry {
     uint8_t     attr;             // DOS attribute bits
     uint8_t     name_color;       // attribute from ext_colors or colordefalt
     uint8_t     is_dir;           // 0x10 for a directory, 0 otherwise
+    uint8_t     name_bytes;       // length of name, where 1 to 254 (else measured)
     uint16_t    time;             // DOS packed time
     uint16_t    date;             // DOS packed date
     file_size_t size;             // size in bytes
@@ -24,6 +27,14 @@ struct file_entry {
     char        ext[EXT_CAP];     // extension with its dot, or empty
 };
 
+// The length of an entry's name, kept in the entry where it fits its byte (the byte the
+// alignment of the fields leaves free), else measured.
+inline size_t name_length_of(const file_entry* entry) {
+    unsigned kept = entry->name_bytes;
+    if (kept != NAME_BYTES_UNKNOWN && kept < NAME_BYTES_LIMIT) return kept;
+    return rt_strlen(entry->name);
+}
+
 extern file_entry* file_list;        // head of the list
 extern file_entry* file_list_tail;   // its last entry
 extern int         file_count;       // entries in the list
@@ -32,9 +43,10 @@ extern file_entry* list_sentinel;    // spare entry heading merged lists
 // Reads the current group's specifications into the list, removes the excluded entries,
 // sorts the list and shows it.
 void read_directory(void);
-// Append the entries one specification finds with the short-name or long-name search.
-void read_short_names(const char* spec);
-void read_long_names(const char* spec);
+// Append the entries one specification finds with the short-name or long-name search;
+// 1 when its folder could not be read (search_failure), else 0.
+uint8_t read_short_names(const char* spec);
+uint8_t read_long_names(const char* spec);
 // Removes the entries whose extension matches an exclusion.
 void apply_exclusions(void);
 // Sets name_color from the first ext_colors pattern that matches the extension.

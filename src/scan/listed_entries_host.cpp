@@ -53,8 +53,8 @@ bool next_listed_name(host_search& search, listed_name* listed) {
             return true;
         }
         if (!search.reading) return false;
-        if (!search.block) search.block = take_entry_block(ENTRY_BLOCK_BYTES);
-        ssize_t got = getdents64(search.dir_fd, search.block.get(), ENTRY_BLOCK_BYTES);
+        if (!search.block) search.block = take_entry_block(NAME_BLOCK_BYTES);
+        ssize_t got = getdents64(search.dir_fd, search.block.get(), NAME_BLOCK_BYTES);
         if (got <= 0) {
             search.reading = false;
             search.read_through = got == 0;

@@ -12,7 +12,7 @@
 
 struct host_search;
 
-enum { ENTRY_BLOCK_BYTES = 32768 };   // one getdents64 call
+enum { NAME_BLOCK_BYTES = 32768 };   // names read by one getdents64 call
 
 // One name of a folder's listing with its type (DT_DIR, DT_REG, ..., DT_UNKNOWN).
 struct listed_name {

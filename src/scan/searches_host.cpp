@@ -5,7 +5,7 @@
 // open directory for the whole search. The long-name search reads it as it goes
 // (getdents64 blocks on the search's one descriptor, one statx per entry relative to it,
 // nothing kept; "." is the open directory itself); the short-name search walks the
-// directory's alias table (short_names_host.h), which needs every name once. DOS reports
+// directory's alias table (alias_tables_host.h), which needs every name once. DOS reports
 // "." and ".." first in every directory but a root, so the searches give them first and
 // skip the host's own. The slots of open searches are in search_slots_host.h.
 //
@@ -25,9 +25,10 @@
 #include "scan/entries_host.h"
 #include "scan/listed_entries_host.h"
 #include "scan/lookups_host.h"
+#include "scan/scan_progress_host.h"
 #include "scan/scan_watch_host.h"
 #include "scan/search_slots_host.h"
-#include "scan/short_names_host.h"
+#include "scan/alias_tables_host.h"
 #include "scan/volumes_host.h"
 #include "scan/walk_host.h"
 #include "scan/wildcards_host.h"
@@ -51,13 +52,15 @@ bool next_short(host_search& search, find_record* record) {
         }
     }
     const alias_table& table = *search.table;
+    const std::vector<std::string>& aliases = table.aliases();
     while (search.next_index < table.names.size()) {
         size_t i = search.next_index++;
         scan_tick();
-        if (!short_name_matches(search.form, table.aliases[i])) continue;
+        if (!short_name_matches(search.form, aliases[i])) continue;
         if (!read_host_entry(search.dir_fd, table.names[i].c_str(), &entry)) continue;
         if (!short_mask_allows(entry.attr, search.mask)) continue;
-        fill_find_record(entry, table.aliases[i].c_str(), record);
+        progress_entry(entry.attr & ATTR_DIRECTORY);
+        fill_find_record(entry, aliases[i].c_str(), record);
         return true;
     }
     return false;
@@ -88,6 +91,7 @@ bool next_long(host_search& search, lfn_find_data* data) {
     }
     const char* name;
     if (!next_found(search, &name, &entry)) return false;
+    progress_entry(entry.attr & ATTR_DIRECTORY);
     fill_long(search, entry, name, data);
     return true;
 }
@@ -128,7 +132,8 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
             return DOS_FILE_NOT_FOUND;
         }
         mark_record(record, NO_SLOT, 0);
-        fill_find_record(entry, alias_in_folder(target.folder, name).c_str(), record);
+        progress_entry(entry.attr & ATTR_DIRECTORY);
+        fill_find_record(entry, alias_in_folder(target, name).c_str(), record);
         return 0;
     }
     size_t slot = open_search(target, true);
@@ -162,6 +167,7 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
         }
         size_t slot = take_slot(false);
         if (slot == NO_SLOT) return 0;
+        progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_data(entry, name.c_str(), data);
         return static_cast<uint16_t>(slot + 1);
     }
@@ -181,14 +187,24 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
     return static_cast<uint16_t>(slot + 1);
 }
 
+bool folder_unread = false;   // the last find first could not read its folder
+
+// A search that finds nothing notes why, for the report of a failed search; anything but
+// "no such entry" means the folder could not be read.
+void note_search_result(bool found) {
+    int error = errno ? errno : ENOENT;
+    folder_unread = !found && error != ENOENT;
+    if (!found) rt_note_error(error);
+}
+
 }  // namespace
 
-// A search that finds nothing notes why, for the report of a failed search.
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
     scan_tick();
+    progress_search(path);
     errno = 0;
     int result = start_short_search(path, mask, record);
-    if (result != 0) rt_note_error(errno ? errno : ENOENT);
+    note_search_result(result == 0);
     return result;
 }
 
@@ -207,11 +223,14 @@ int short_find_next(find_record* record) {
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     scan_tick();
+    progress_search(path);
     errno = 0;
     uint16_t handle = start_long_search(path, required, allowed, data);
-    if (handle == 0) rt_note_error(errno ? errno : ENOENT);
+    note_search_result(handle != 0);
     return handle;
 }
+
+uint8_t search_failure(void) { return folder_unread ? 1 : 0; }
 
 int lfn_find_next(uint16_t handle, lfn_find_data* data) {
     if (handle == 0 || handle > searches.size() || !searches[handle - 1].used) return DOS_NO_MORE_FILES;

@@ -181,6 +181,7 @@ bool in_group(const char* spec) {
 void list_group() {
     release_file_list();
     read_directory();
+    put_done();
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ void make_batch(stat_batch& batch, int dir_fd, bool walk) {
 
 // Reads one block of names into batches; false at the folder's end.
 bool read_block(host_search& search, std::vector<std::shared_ptr<stat_batch>>* made) {
-    std::shared_ptr<char[]> block(new char[ENTRY_BLOCK_BYTES]);
-    ssize_t got = getdents64(search.dir_fd, block.get(), ENTRY_BLOCK_BYTES);
+    std::shared_ptr<char[]> block(new char[NAME_BLOCK_BYTES]);
+    ssize_t got = getdents64(search.dir_fd, block.get(), NAME_BLOCK_BYTES);
     if (got <= 0) {
         search.reading = false;
         search.read_through = got == 0;

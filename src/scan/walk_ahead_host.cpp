@@ -70,10 +70,10 @@ void add_entry(const listed_name& listed, const host_entry& entry, ahead_reading
 
 // Reads the folder's entries block by block; false when the folder fails in the middle.
 bool read_entries(int fd, ahead_reading* reading, std::vector<std::string>* folders) {
-    thread_local std::unique_ptr<char[]> block(new char[ENTRY_BLOCK_BYTES]);
+    thread_local std::unique_ptr<char[]> block(new char[NAME_BLOCK_BYTES]);
     reading->names.push_back(0);   // the name of every file: the walk reads none
     for (;;) {
-        ssize_t got = getdents64(fd, block.get(), ENTRY_BLOCK_BYTES);
+        ssize_t got = getdents64(fd, block.get(), NAME_BLOCK_BYTES);
         if (got < 0) return false;
         if (got == 0) {
             reading->complete = true;

@@ -21,42 +21,62 @@ const uint8_t LETTERED_ATTRIBUTES = 0x3F;
 
 enum { PIECE_CAP = 48 };   // one formatted piece without a name
 
-// A piece of a cell without a name, built in place: its fields are numbers and short
-// texts of known widths, so they are written directly rather than through rt_format.
-// Each caller names the format its piece stands for. The texts are ASCII, so their
-// columns are their bytes.
+// A piece of a cell, built in place: its fields are numbers and texts of known widths,
+// so they are written directly rather than through rt_format, and the piece knows its
+// length. Each caller names the format its piece stands for. Pieces without a name are
+// ASCII, so their columns are their bytes; a piece with a name is built in the shared
+// work line, which fits any name.
 struct piece {
-    char     text[PIECE_CAP];
+    char*    text;
+    unsigned cap;    // bytes of text, terminator included
     unsigned used;
 };
 
+piece piece_in(char* room, unsigned cap) { return piece{room, cap, 0}; }
+
+piece name_piece() { return piece_in(token_buffer, sizeof token_buffer); }
+
 void add_char(piece& p, char c) {
-    if (p.used + 1 < PIECE_CAP) p.text[p.used++] = c;
+    if (p.used + 1 < p.cap) p.text[p.used++] = c;
 }
 
 void add_fill(piece& p, char c, unsigned count) {
     while (count--) add_char(p, c);
 }
 
-void add_text(piece& p, const char* text) {
-    while (*text) add_char(p, *text++);
+void add_bytes(piece& p, const char* text, size_t length) {
+    size_t room = p.cap - 1 - p.used;
+    if (length > room) length = room;
+    rt_memcpy(p.text + p.used, text, length);
+    p.used += static_cast<unsigned>(length);
 }
+
+void add_text(piece& p, const char* text) { add_bytes(p, text, rt_strlen(text)); }
 
 // "%Ns": the text right-aligned in width columns.
 void add_right(piece& p, const char* text, unsigned width) {
     unsigned length = static_cast<unsigned>(rt_strlen(text));
     if (width > length) add_fill(p, ' ', width - length);
-    add_text(p, text);
+    add_bytes(p, text, length);
 }
 
-// "%Nlu" with fill ' ', "%0Nlu" with fill '0'; base 16 for "%NX".
-void add_number(piece& p, unsigned long value, unsigned width, char fill, unsigned base = 10) {
+// "%-Ns": the text, then blanks up to width display columns.
+void add_left(piece& p, const char* text, size_t length, unsigned width) {
+    add_bytes(p, text, length);
+    size_t columns = rt_text_columns(text, length);
+    if (width > columns) add_fill(p, ' ', static_cast<unsigned>(width - columns));
+}
+
+// "%Nlu" with fill ' ', "%0Nlu" with fill '0'; BASE 16 for "%NX". The base is a constant
+// of the code, so the divisions by it are multiplications.
+template <unsigned BASE = 10>
+void add_number(piece& p, unsigned long value, unsigned width, char fill) {
     static const char digits[] = "0123456789ABCDEF";
     char scratch[24];
     unsigned n = 0;
     do {
-        scratch[n++] = digits[value % base];
-        value /= base;
+        scratch[n++] = digits[value % BASE];
+        value /= BASE;
     } while (value);
     if (width > n) add_fill(p, fill, width - n);
     while (n) add_char(p, scratch[--n]);
@@ -64,16 +84,26 @@ void add_number(piece& p, unsigned long value, unsigned width, char fill, unsign
 
 void put_built(uint8_t color, piece& p) {
     p.text[p.used] = 0;
-    put_text(color, p.text);
+    put_bytes(color, p.text, p.used);
 }
 
-// Pieces that hold a name go through the shared work line, which fits any name.
-void put_name_piece(uint8_t color, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    rt_vformat(token_buffer, sizeof token_buffer, format, args);
-    va_end(args);
-    put_text(color, token_buffer);
+// "%-8s%-4s" of a short name, with before and after around it.
+void put_short_name(uint8_t color, const file_entry* e, const char* before, const char* after) {
+    piece name = name_piece();
+    add_text(name, before);
+    add_left(name, e->base, rt_strlen(e->base), 8);
+    add_left(name, e->ext, rt_strlen(e->ext), 4);
+    add_text(name, after);
+    put_built(color, name);
+}
+
+// A long name between before and after.
+void put_long_name(uint8_t color, const file_entry* e, const char* before, const char* after) {
+    piece name = name_piece();
+    add_text(name, before);
+    add_bytes(name, e->name, name_length_of(e));
+    add_text(name, after);
+    put_built(color, name);
 }
 
 unsigned long as_ulong(file_size_t size) { return static_cast<unsigned long>(size); }
@@ -82,7 +112,8 @@ unsigned long as_ulong(file_size_t size) { return static_cast<unsigned long>(siz
 // suffix colour. Sizes in bytes take byte_width columns and then byte_after.
 void put_scaled_size(file_size_t size, const char* m_suffix, const char* k_suffix,
                      unsigned byte_width, const char* byte_after) {
-    piece number = {{}, 0};
+    char room[PIECE_CAP];
+    piece number = piece_in(room, sizeof room);
     if (size > M_ABOVE) {
         add_number(number, as_ulong(size / MILLION), 5, ' ');        // "%5lu"
         put_built(settings.colorsize, number);
@@ -106,7 +137,8 @@ void put_long_size_field(const file_entry* e) {
 
 // "%02d-%3s-%02d "
 void put_day_month_year(const entry_stamp& s) {
-    piece date = {{}, 0};
+    char room[PIECE_CAP];
+    piece date = piece_in(room, sizeof room);
     add_number(date, s.day, 2, '0');
     add_char(date, '-');
     add_right(date, month_name(s.month), 3);
@@ -118,7 +150,8 @@ void put_day_month_year(const entry_stamp& s) {
 
 // "%02d:%02d", then after
 void put_hours_minutes(const entry_stamp& s, const char* after) {
-    piece time = {{}, 0};
+    char room[PIECE_CAP];
+    piece time = piece_in(room, sizeof room);
     add_number(time, s.hours, 2, '0');
     add_char(time, ':');
     add_number(time, s.minutes, 2, '0');
@@ -126,14 +159,22 @@ void put_hours_minutes(const entry_stamp& s, const char* after) {
     put_built(settings.colortime, time);
 }
 
+// long_name_format is "%-Ns": the name, then blanks up to N display columns.
 void put_long_name_field(const file_entry* e) {
-    put_name_piece(name_color_of(e), long_name_format, e->name);
+    unsigned width = 0;
+    for (const char* f = long_name_format; *f; ++f) {
+        if (*f >= '0' && *f <= '9') width = width * 10 + static_cast<unsigned>(*f - '0');
+    }
+    piece name = name_piece();
+    add_left(name, e->name, name_length_of(e), width);
+    put_built(name_color_of(e), name);
 }
 
 // ---- both name kinds ----
 
 void one_column_cell(const file_entry* e) {
-    piece size = {{}, 0};   // "%14s "
+    char size_room[PIECE_CAP];
+    piece size = piece_in(size_room, sizeof size_room);   // "%14s "
     if (e->is_dir) {
         add_fill(size, ' ', 14);
     } else {
@@ -142,10 +183,11 @@ void one_column_cell(const file_entry* e) {
     }
     add_char(size, ' ');
     put_built(settings.colorsize, size);
-    piece attr = {{}, 0};
+    char attr_room[PIECE_CAP];
+    piece attr = piece_in(attr_room, sizeof attr_room);
     if (e->attr > LETTERED_ATTRIBUTES) {   // " 0x%2X  "
         add_text(attr, " 0x");
-        add_number(attr, e->attr, 2, ' ', 16);
+        add_number<16>(attr, e->attr, 2, ' ');
         add_text(attr, "  ");
         put_built(HEX_ATTRIBUTE_COLOR, attr);
     } else {                               // "%5s "
@@ -154,7 +196,8 @@ void one_column_cell(const file_entry* e) {
         put_built(settings.colorattr, attr);
     }
     entry_stamp s = decode_stamp(e->date, e->time);
-    piece date = {{}, 0};   // "%3s %02d, %04lu "
+    char date_room[PIECE_CAP];
+    piece date = piece_in(date_room, sizeof date_room);   // "%3s %02d, %04lu "
     add_right(date, month_name(s.month), 3);
     add_char(date, ' ');
     add_number(date, s.day, 2, '0');
@@ -162,7 +205,8 @@ void one_column_cell(const file_entry* e) {
     add_number(date, s.year, 4, '0');
     add_char(date, ' ');
     put_built(settings.colordate, date);
-    piece time = {{}, 0};   // "%02d:%02d:%02d "
+    char time_room[PIECE_CAP];
+    piece time = piece_in(time_room, sizeof time_room);   // "%02d:%02d:%02d "
     add_number(time, s.hours, 2, '0');
     add_char(time, ':');
     add_number(time, s.minutes, 2, '0');
@@ -171,8 +215,10 @@ void one_column_cell(const file_entry* e) {
     add_char(time, ' ');
     put_built(settings.colortime, time);
     uint8_t color = name_color_of(e);
-    if (long_names_active) put_name_piece(color, e->is_dir ? "[%s]" : "%s ", e->name);
-    else put_name_piece(color, e->is_dir ? "[%-8s%-4s]" : "%-8s%-4s ", e->base, e->ext);
+    const char* before = e->is_dir ? "[" : "";
+    const char* after = e->is_dir ? "]" : " ";
+    if (long_names_active) put_long_name(color, e, before, after);   // "[%s]" or "%s "
+    else put_short_name(color, e, before, after);                    // "[%-8s%-4s]" or "%-8s%-4s "
 }
 
 // ---- short names ----
@@ -180,10 +226,11 @@ void one_column_cell(const file_entry* e) {
 void two_column_short_cell(const file_entry* e) {
     uint8_t color = name_color_of(e);
     if (e->is_dir) {
-        put_name_piece(color, "%-8s%-4s    <DIR>  ", e->base, e->ext);
+        put_short_name(color, e, "", "    <DIR>  ");   // "%-8s%-4s    <DIR>  "
     } else {
-        put_name_piece(color, "%-8s%-4s  ", e->base, e->ext);
-        piece size = {{}, 0};
+        put_short_name(color, e, "", "  ");   // "%-8s%-4s  "
+        char size_room[PIECE_CAP];
+        piece size = piece_in(size_room, sizeof size_room);
         if (e->size > M_ABOVE) {
             add_number(size, as_ulong(e->size / THOUSAND), 6, ' ');   // "%6lu"
             put_built(settings.colorsize, size);
@@ -202,13 +249,14 @@ void two_column_short_cell(const file_entry* e) {
 void three_column_short_cell(const file_entry* e) {
     uint8_t color = name_color_of(e);
     if (e->is_dir) {
-        put_name_piece(color, "%-8s%-4s  <DIR> ", e->base, e->ext);
+        put_short_name(color, e, "", "  <DIR> ");   // "%-8s%-4s  <DIR> "
     } else {
-        put_name_piece(color, "%-8s%-4s ", e->base, e->ext);
+        put_short_name(color, e, "", " ");   // "%-8s%-4s "
         put_scaled_size(e->size, "M ", "K ", 6, " ");
     }
     entry_stamp s = decode_stamp(e->date, e->time);
-    piece date = {{}, 0};   // "%02d-%02d"
+    char date_room[PIECE_CAP];
+    piece date = piece_in(date_room, sizeof date_room);   // "%02d-%02d"
     add_number(date, s.month, 2, '0');
     add_char(date, '-');
     add_number(date, s.year % 100, 2, '0');
@@ -218,15 +266,15 @@ void three_column_short_cell(const file_entry* e) {
 void four_column_short_cell(const file_entry* e) {
     uint8_t color = name_color_of(e);
     if (e->is_dir) {
-        put_name_piece(color, "%-8s%-4s  <DIR>", e->base, e->ext);
+        put_short_name(color, e, "", "  <DIR>");   // "%-8s%-4s  <DIR>"
         return;
     }
-    put_name_piece(color, "%-8s%-4s ", e->base, e->ext);
+    put_short_name(color, e, "", " ");   // "%-8s%-4s "
     put_scaled_size(e->size, "M", "K", 6, "");
 }
 
 void six_column_short_cell(const file_entry* e) {
-    put_name_piece(name_color_of(e), "%-8s%-4s", e->base, e->ext);
+    put_short_name(name_color_of(e), e, "", "");   // "%-8s%-4s"
 }
 
 // ---- long names ----

@@ -15,9 +15,12 @@ namespace {
 
 // A drive that reports clusters of 0 bytes would make every cluster count divide by 0;
 // its entries are counted as if each byte were a cluster, so they occupy their size.
-void keep_cluster_size_usable() {
-    if (cluster_bytes == 0) cluster_bytes = 1;
-}
+uint32_t usable(uint32_t cluster) { return cluster ? cluster : 1; }
+
+void keep_cluster_size_usable() { cluster_bytes = usable(cluster_bytes); }
+
+// Drive numbers count from 1 for A, in either case of the letter.
+uint8_t drive_number(char drive_letter) { return static_cast<uint8_t>((drive_letter & 0xDF) - 0x40); }
 
 int query_extended() {
     ext_free_space_record record;
@@ -33,9 +36,7 @@ int query_extended() {
 
 void query_classic(char drive_letter) {
     disk_free_record record;
-    // Drive numbers count from 1 for A, in either case of the letter.
-    uint8_t drive = static_cast<uint8_t>((drive_letter & 0xDF) - 0x40);
-    if (disk_free(drive, &record) != 0) exit_program(EXIT_BAD_PATH, nullptr);
+    if (disk_free(drive_number(drive_letter), &record) != 0) exit_program(EXIT_BAD_PATH, nullptr);
     cluster_bytes = static_cast<uint32_t>(record.sectors_per_cluster) * record.bytes_per_sector;
     disk_total_bytes = record.total_clusters * cluster_bytes;
     disk_free_bytes = record.available_clusters * cluster_bytes;
@@ -51,4 +52,16 @@ int query_disk_space(char drive_letter) {
     if (!wide) query_classic(drive_letter);
     keep_cluster_size_usable();
     return wide;
+}
+
+uint32_t cluster_size_of(char drive_letter) {
+    char root[] = "c:\\";
+    root[0] = drive_letter;
+    ext_free_space_record extended;
+    if (ext_free_space(root, &extended) == 0) {
+        return usable(extended.sectors_per_cluster * extended.bytes_per_sector);
+    }
+    disk_free_record classic;
+    if (disk_free(drive_number(drive_letter), &classic) != 0) return 0;
+    return usable(static_cast<uint32_t>(classic.sectors_per_cluster) * classic.bytes_per_sector);
 }

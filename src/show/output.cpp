@@ -7,6 +7,7 @@
 #include "app/version.h"
 #include "settings/settings.h"
 #include "console/console.h"
+#include "rt/build_types.h"
 #include "rt/glyphs.h"
 #include "rt/rt.h"
 
@@ -34,6 +35,17 @@ void put_text(uint8_t color, const char* text) {
     }
 }
 
+// The console reads the text up to its terminator, cell by cell, so only the plain path
+// gains by the length.
+void put_bytes(uint8_t color, const char* text, size_t length) {
+    if (settings.color) {
+        console_set_color(color);
+        console_write(text);
+    } else {
+        rt_out_bytes(text, length);
+    }
+}
+
 void put_repeat(uint8_t color, uint8_t character, uint16_t count) {
     if (count == 0) return;
     if (settings.color) {
@@ -56,23 +68,61 @@ void put_newline(void) {
     check_pause();
 }
 
-// Counts the line just ended; at a full screen shows the prompt and waits for a key.
-// Escape ends the run at once; any other key erases the prompt (colour) or leaves it on
-// a line of its own (plain).
-void check_pause(void) {
-    if (!settings.pause) return;
-    ++line_count;
-    if (line_count < static_cast<uint16_t>(screen_rows - 1)) return;
-    put_text(settings.colornhead, pause_prompt);
-    rt_out_flush();   // the prompt is on show before the wait
+void put_done(void) {
+    if (settings.color) console_flush();
+}
+
+namespace {
+
+void show_prompt() { put_text(settings.colornhead, pause_prompt); }
+
+// The key that answers the prompt. A suspension while it waits lets the shell write on
+// the screen; the prompt is shown again on its line when the program is resumed.
+uint16_t prompt_key() {
     uint16_t key = console_wait_key(pause_prompt);
-    if (key == KEY_ESCAPE) exit_program(EXIT_NORMAL, nullptr);
+    while (key == KEY_RESUMED) {
+        if (settings.color) {
+            console_return();
+            console_clear_eol();
+        } else {
+            rt_out("\r");
+        }
+        show_prompt();
+        key = console_wait_key(pause_prompt);
+    }
+    return key;
+}
+
+// After the key: the prompt erased (colour) or left on a line of its own (plain), so the
+// next output, or the shell's prompt after Escape, starts on a clean line.
+void close_prompt() {
     if (settings.color) {
         console_return();
         console_clear_eol();
     } else {
         rt_out("\n");
     }
+}
+
+}  // namespace
+
+// Counts the line just ended; at a full screen shows the prompt and waits for a key.
+// Escape ends the run at once (the host first closes the prompt's line); any other key
+// closes it and the output goes on. A screen resized meanwhile gives the page its new
+// rows; output that no screen shows page by page (a file or a pipe on the host) never
+// pauses.
+void check_pause(void) {
+    follow_screen_size();
+    if (!settings.pause || !console_can_pause()) return;
+    ++line_count;
+    if (line_count < static_cast<uint16_t>(screen_rows - 1)) return;
+    show_prompt();
+    rt_out_flush();   // the prompt is on show before the wait
+    uint16_t key = prompt_key();
+    follow_screen_size();   // a window resized while the prompt waited
+    if (key == KEY_ESCAPE && !PROMPT_ERASED_ON_ESCAPE) exit_program(EXIT_NORMAL, nullptr);
+    close_prompt();
+    if (key == KEY_ESCAPE) exit_program(EXIT_NORMAL, nullptr);
     line_count = 1;
 }
 

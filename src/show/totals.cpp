@@ -19,12 +19,11 @@ struct list_sums {
     uint32_t   occupied32;
 };
 
-// Adds one entry's space in whole clusters. The product of clusters and cluster size is
-// formed in 32 bits, as DOS counts it, so a file of 4,294,967,295 bytes on a drive of
-// 32,768-byte clusters wraps to 0. Host files of 4 GiB and more, which no DOS file can
-// be, add their size rounded up to whole clusters in full.
-void add_occupied(list_sums* sums, file_size_t size) {
-    uint32_t unit = cluster_bytes ? cluster_bytes : 1;
+// Adds one entry's space in whole clusters of unit bytes. The product of clusters and
+// cluster size is formed in 32 bits, as DOS counts it, so a file of 4,294,967,295 bytes on
+// a drive of 32,768-byte clusters wraps to 0. Host files of 4 GiB and more, which no DOS
+// file can be, add their size rounded up to whole clusters in full.
+void add_occupied(list_sums* sums, file_size_t size, uint32_t unit) {
     file_size_t clusters = size / unit;
     if (size % unit) ++clusters;
     uint32_t product = static_cast<uint32_t>(clusters) * unit;
@@ -37,7 +36,7 @@ void add_occupied(list_sums* sums, file_size_t size) {
     wide_add(&sums->occupied, size_high(rounded), size_low(rounded));
 }
 
-void sum_list(list_sums* sums) {
+void sum_list(list_sums* sums, uint32_t unit) {
     wide_set(&sums->total, 0, 0);
     wide_set(&sums->occupied, 0, 0);
     sums->total32 = 0;
@@ -45,8 +44,26 @@ void sum_list(list_sums* sums) {
     for (const file_entry* e = file_list; e; e = e->next) {
         wide_add(&sums->total, size_high(e->size), size_low(e->size));
         sums->total32 += size_low(e->size);
-        add_occupied(sums, e->size);
+        add_occupied(sums, e->size, unit);
     }
+}
+
+// The sums the directory reader gathered, and what they are of.
+struct gathered_sums {
+    list_sums sums;
+    uint32_t  cluster;    // the cluster size they count in; 0: none gathered
+    int       entries;    // file_count when they were gathered
+} gathered = {{{0, 0}, {0, 0}, 0, 0}, 0, 0};
+
+// The sums of the list for the footer: the gathered ones when they are of this list and
+// of this cluster size (taken once: the next footer counts afresh), else a walk.
+void sums_for_footer(list_sums* sums) {
+    if (gathered.cluster != 0 && gathered.cluster == cluster_bytes && gathered.entries == file_count) {
+        *sums = gathered.sums;
+    } else {
+        sum_list(sums, cluster_bytes ? cluster_bytes : 1);
+    }
+    forget_list_sums();
 }
 
 void put_value(const char* text) { put_text(settings.colorxhead, text); }
@@ -93,12 +110,21 @@ void put_full(int wide, const list_sums* sums, const char* count) {
 void show_footer(void) {
     int wide = query_disk_space(group_dir[0]);
     list_sums sums;
-    sum_list(&sums);
+    sums_for_footer(&sums);
     char count[12];
     rt_format(count, sizeof count, "%d", file_count);
     if (settings.minimize) put_minimized(wide, &sums, count);
     else put_full(wide, &sums, count);
 }
+
+void gather_list_sums(void) {
+    gathered.cluster = cluster_size_of(group_dir[0]);
+    if (gathered.cluster == 0) return;
+    sum_list(&gathered.sums, gathered.cluster);
+    gathered.entries = file_count;
+}
+
+void forget_list_sums(void) { gathered.cluster = 0; }
 
 void show_disk_space(void) {
     put_words("Total disk space = ");

@@ -38,6 +38,15 @@ extern uint32_t disk_free_bytes;                  // classic query only
 extern uint16_t header_count;                     // minimized headers written so far
 
 int  query_disk_space(char drive_letter);         // 1 extended figures, 0 classic
+// The cluster size query_disk_space would find, asked the same way but without ending
+// the run when the drive does not answer: 0 then.
+uint32_t cluster_size_of(char drive_letter);
 void show_header(void);
 void show_footer(void);
+// The footer's sums of the file list, gathered by the directory reader before the sort,
+// while the list lies in the order it was read (in memory, one entry after the other):
+// the footer takes them when they are of the list it counts and of the cluster size it
+// is told, and walks the list itself otherwise. Releasing the list forgets them.
+void gather_list_sums(void);
+void forget_list_sums(void);
 void show_disk_space(void);

@@ -93,7 +93,8 @@ bool is_dot_entry(const char* name) {
 
 // "FindFirst: <what was searched>: <why>". The pattern "*.*" that the scan itself puts
 // after a folder is left out, so the report names the folder; a specification's own
-// pattern (a top level that matches nothing) stays.
+// pattern (a top level that matches nothing) stays. A folder that could not be read (not
+// one that only matched nothing) makes the run end with exit code 2.
 void report_failed_search(void) {
     enum { ROOT_LENGTH = 3 };   // "C:\\": a root keeps its backslash
     const char prefix[] = "FindFirst: ";
@@ -109,6 +110,7 @@ void report_failed_search(void) {
     rt_memcpy(text + sizeof prefix - 1, tree_path, shown);
     text[sizeof prefix - 1 + shown] = 0;
     put_report(text);
+    if (search_failure()) note_failed_search();
 }
 
 // Long names: every entry, hidden and system ones included. A search that cannot start
@@ -131,9 +133,12 @@ void read_long_names(tree_node* node) {
 }
 
 // Short names: the entries that find_attr_mask lets through; a directory that finds
-// nothing is empty, silently.
+// nothing is empty, silently, and one that cannot be read is reported as well.
 void read_short_names(tree_node* node) {
-    if (short_find_first(tree_path, find_attr_mask, &short_entry) != 0) return;
+    if (short_find_first(tree_path, find_attr_mask, &short_entry) != 0) {
+        if (search_failure()) report_failed_search();
+        return;
+    }
     tree_node* tail = nullptr;
     do {
         if (short_entry.attr & ATTR_DIRECTORY) {

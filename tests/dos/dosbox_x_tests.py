@@ -14,7 +14,7 @@ case pauses nowhere (-p); EXIT would end the emulator, so the batch file is CALL
 drive table (21/52) holds no drive, so the drive summary lists none; 21/36 caps at 2 GB,
 so the footer of a large drive shows whether 7303h was used.
 
-Usage: dosbox_x_tests.py ZAVL.EXE HOST_ZAVL SCRDUMP.EXE
+Usage: dosbox_x_tests.py ZAVL.EXE HOST_ZAVL SCRDUMP.EXE PROBE.EXE
 """
 import os
 import shlex
@@ -104,6 +104,19 @@ def make_drives(work):
     return drives
 
 
+def make_many(work):
+    """C: and a drive M: of 10,000 long names: more entries than conventional memory
+    holds with such names, so the heap reaches into extended memory."""
+    drives = {letter: os.path.join(work, 'drive_' + letter) for letter in 'cm'}
+    for path in drives.values():
+        os.makedirs(path)
+    for i in range(1, MANY + 1):
+        put_file(os.path.join(drives['m'], 'Long file name number %05d.text' % i), i % 700)
+    return drives
+
+
+MANY = 10000
+
 MOUNTS = {
     'c': '-label ZAVLPROG',
     'd': '-label FIXTURE ' + SIZE,
@@ -111,6 +124,7 @@ MOUNTS = {
     'g': '-label BIGDISK',          # DOSBox-X's own figures: more than 21/36 can tell
     'l': '-label LONGNAME ' + SIZE,
     't': '-label DEEPTREE ' + SIZE,
+    'm': '-label MANY ' + SIZE,
 }
 
 # Each case: name, current drive and directory, ZAVL arguments, and what its output must
@@ -166,12 +180,18 @@ def screen_batch():
     return lines
 
 
-def start_dosbox_x(drives, machine, lines):
+def many_batch():
+    return ['@echo off', r'C:\PROBE.EXE > C:\PROBE.OUT', r'C:\ZAVL.EXE -p1 M:\*.* > C:\MANY.OUT']
+
+
+def start_dosbox_x(drives, machine, lines, *settings):
     """Starts one DOSBox-X run of the batch file; finish_dosbox_x waits for it."""
     with open(os.path.join(drives['c'], 'RUN.BAT'), 'w', newline='\r\n') as f:
         f.write('\n'.join(lines) + '\n')
     command = ['node', os.path.join(HERE, 'dosbox-x.mjs'), '--timeout', '120',
                '--set', 'dosbox.machine=' + machine]
+    for setting in settings:
+        command += ['--set', setting]
     for letter, path in drives.items():
         command += ['--drive', '%s=%s' % (letter, path), '--mount', '%s=%s' % (letter, MOUNTS[letter])]
     command += ['--', r'CALL C:\RUN.BAT']
@@ -215,7 +235,7 @@ def expect_code(drives, name, want):
 
 def host_output(host_zavl, drives, cwd, args):
     mapped = ';'.join('%s=%s,label=%s,%s' % (letter.upper(), drives[letter], MOUNTS[letter].split()[1], HOST_SPACE)
-                      for letter in 'delt')
+                      for letter in 'deltm' if letter in drives)
     env = dict(os.environ, ZAVL_DRIVES=mapped, TZ='UTC', XDG_CONFIG_HOME=os.path.join(cwd, '.config'))
     env.pop('ZAVL', None)
     result = subprocess.run([host_zavl] + args, cwd=cwd, env=env, capture_output=True, timeout=60)
@@ -332,8 +352,19 @@ def check_colour(drives):
         fail('LFNCOLOR: the folder not in colordir')
 
 
+# Memory beyond the data segment under DOSBox-X: flat real mode (the descriptor's limit
+# read back), conventional and extended blocks that keep their bytes (PROBE.EXE), and the
+# 10,000 long names listed as the host build lists them.
+def check_many(drives, host_zavl, work):
+    probe = dos_output(drives, 'PROBE')
+    for line in ('memory virtual_8086 = 0', 'memory flat = 1 FFFFFFFF', 'memory spans = 2',
+                 'memory conventional block = 1', 'memory extended block = 1'):
+        expect_text('PROBE', probe, line + '\n')
+    expect_same('MANY', dos_output(drives, 'MANY'), host_output(host_zavl, drives, work, ['-p1', 'M:\\*.*']))
+
+
 def main():
-    exe, host_zavl, scrdump = sys.argv[1:4]
+    exe, host_zavl, scrdump, probe_exe = sys.argv[1:5]
     if not shutil.which('node'):
         print('node is not installed (Debian packages nodejs and npm; then npm ci --prefix tests/dos)')
         return 1
@@ -345,12 +376,17 @@ def main():
         for drives in (plain, colour):
             shutil.copy(exe, os.path.join(drives['c'], 'ZAVL.EXE'))
             shutil.copy(scrdump, os.path.join(drives['c'], 'SCRDUMP.EXE'))
-        runs = [start_dosbox_x(plain, 'hercules', redirected_batch()),
+        many = make_many(os.path.join(work, 'many'))
+        shutil.copy(exe, os.path.join(many['c'], 'ZAVL.EXE'))
+        shutil.copy(probe_exe, os.path.join(many['c'], 'PROBE.EXE'))
+        runs = [start_dosbox_x(many, 'hercules', many_batch(), 'cpu.cycles=max'),
+                start_dosbox_x(plain, 'hercules', redirected_batch()),
                 start_dosbox_x(colour, 'svga_s3', screen_batch())]
         for run in runs:
             finish_dosbox_x(run)
         check_listings(plain, os.path.abspath(host_zavl), work)
         check_colour(colour)
+        check_many(many, os.path.abspath(host_zavl), work)
     finally:
         if not os.environ.get('KEEP_WORK'):
             shutil.rmtree(work, ignore_errors=True)

@@ -3,6 +3,7 @@
 // with what DOSBox is known to answer.
 #include "drives/dos_internals.h"
 #include "rt/dos_call.h"
+#include "rt/memory_dos.h"
 #include "rt/rt.h"
 #include "scan/dos_services.h"
 
@@ -32,6 +33,45 @@ void show_find(const char* path, uint8_t mask) {
         say(line);
     }
     say("\n");
+}
+
+// A block of the heap beyond the data segment: written through its flat address, read
+// back through a real-mode segment where that reaches (below 1 MB).
+bool keeps_bytes(uint8_t* block, size_t n, bool through_segment) {
+    for (size_t i = 0; i < n; ++i) block[i] = static_cast<uint8_t>(i * 7 + 3);
+    uintptr_t at = reinterpret_cast<uintptr_t>(block);
+    for (size_t i = 0; i < n; i += 997) {
+        uint8_t seen = block[i];
+        if (through_segment) {
+            uintptr_t byte = at + i;
+            seen = far_peek(static_cast<uint16_t>(data_segment() + (byte >> 4)), static_cast<uint16_t>(byte & 15));
+        }
+        if (seen != static_cast<uint8_t>(i * 7 + 3)) return false;
+    }
+    return true;
+}
+
+// The memory beyond the data segment (memory_dos.cpp): what the start-up found, flat real
+// mode with the limit read back from its descriptor, and heap blocks in conventional
+// memory after the program and in extended memory that keep their bytes.
+void show_memory() {
+    memory_start();
+    const memory_report& m = memory_state;
+    rt_format(line, sizeof line, "memory virtual_8086 = %d\nmemory flat = %d %lX\nmemory spans = %u\n",
+              m.probe.virtual_8086, m.layout.flat, static_cast<unsigned long>(m.limit_read_back),
+              m.layout.span_count);
+    say(line);
+    int conventional = 0, extended = 0;
+    for (int i = 0; i < 40 && !extended; ++i) {
+        auto block = static_cast<uint8_t*>(rt_alloc(0xE000));
+        if (!block) break;
+        uintptr_t at = reinterpret_cast<uintptr_t>(block);
+        if (m.layout.span_count > 1 && at >= m.layout.spans[1].start) extended = keeps_bytes(block, 0xE000, false);
+        else if (at >= 0x10000 && !conventional) conventional = keeps_bytes(block, 0xE000, true);
+    }
+    rt_format(line, sizeof line, "memory conventional block = %d\nmemory extended block = %d\n", conventional,
+              extended);
+    say(line);
 }
 
 }  // namespace
@@ -119,5 +159,6 @@ extern "C" int zavl_dos_main(void) {
     rt_free(first);
     rt_format(line, sizeof line, "heap back = %d\n", rt_alloc(10) == blocks[0]);
     say(line);
+    show_memory();
     rt_exit(0);
 }

@@ -129,6 +129,18 @@ TEST_F(DosServicesBinding, AShortSearchGoesOnAfterLongNameSearchesUsedTheTransfe
     EXPECT_STREQ("LONGDI~1", found.name);
 }
 
+// In flat real mode a heap record may lie beyond the data segment, where DOS does not
+// reach: the path goes to DOS as a copy within.
+TEST_F(DosServicesBinding, APathBeyondTheDataSegmentReachesDosAsACopy) {
+    find_record found{};
+    ASSERT_EQ(0, short_find_first(scripted_kernel_far_text("E:\\A\\*.*"), ATTR_DIRECTORY, &found));
+    EXPECT_STREQ(".", found.name);
+    lfn_find_data data{};
+    uint16_t handle = lfn_find_first(scripted_kernel_far_text("E:\\Long Dir One\\*.*"), 0, 0xFF, &data);
+    ASSERT_NE(0, handle);
+    lfn_find_close(handle);
+}
+
 TEST_F(DosServicesBinding, ExtendedFreeSpaceIsReadFromTheRecord) {
     ext_free_space_record space{};
     ASSERT_EQ(0, ext_free_space("E:\\", &space));

@@ -49,9 +49,15 @@ uint16_t next_handle = 1;
 std::array<void*, 0x10000> tokens{};         // near_offset tokens and their addresses
 uint16_t next_token = 1;
 
+std::vector<uint8_t> far_memory;            // memory beyond the data segment's 64 KB
+
 uint8_t* resolve(uint16_t segment, uint16_t offset) {
     if (segment != DATA_SEGMENT) faults.push_back("an address outside the program's data");
-    return static_cast<uint8_t*>(tokens[offset]);
+    auto at = static_cast<uint8_t*>(tokens[offset]);
+    if (!far_memory.empty() && at >= far_memory.data() && at < far_memory.data() + far_memory.size()) {
+        faults.push_back("DOS given an address beyond the data segment's 64 KB");
+    }
+    return at;
 }
 
 bool on_stack(const void* p) {
@@ -286,6 +292,7 @@ void dispatch(dos_regs& regs) {
 void scripted_kernel_reset(const kernel_config& c) {
     config = c;
     faults.clear();
+    far_memory.clear();
     directory_names.clear();
     dta = nullptr;
     searches.clear();
@@ -293,6 +300,12 @@ void scripted_kernel_reset(const kernel_config& c) {
 }
 
 const std::vector<std::string>& scripted_kernel_faults() { return faults; }
+
+char* scripted_kernel_far_text(const std::string& text) {
+    far_memory.assign(text.begin(), text.end());
+    far_memory.push_back(0);
+    return reinterpret_cast<char*>(far_memory.data());
+}
 
 int scripted_kernel_open_searches() { return static_cast<int>(searches.size()); }
 
@@ -303,6 +316,11 @@ uint16_t near_offset(const void* p) {
     next_token = static_cast<uint16_t>(next_token == 0xFFFF ? 1 : next_token + 1);
     tokens[token] = const_cast<void*>(p);
     return token;
+}
+
+bool dos_reaches(const void* p, size_t n) {
+    const uint8_t* at = static_cast<const uint8_t*>(p);
+    return far_memory.empty() || at + n <= far_memory.data() || at >= far_memory.data() + far_memory.size();
 }
 
 uint16_t data_segment(void) { return DATA_SEGMENT; }

@@ -43,5 +43,8 @@ struct kernel_config {
 void scripted_kernel_reset(const kernel_config& config);
 // What went wrong so far, one text per fault (empty when the binding kept the rules).
 const std::vector<std::string>& scripted_kernel_faults();
+// A copy of text in memory beyond the data segment's 64 KB (a heap record in flat real
+// mode): DOS must be given a copy of it that lies within.
+char* scripted_kernel_far_text(const std::string& text);
 // Long-name searches open at the moment.
 int scripted_kernel_open_searches();

@@ -5,7 +5,9 @@
 // foreground 7 / background 0 are the terminal's own colours.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +36,17 @@ pid_t child_of(pid_t parent) {
             return std::stoi(name);
     }
     return 0;
+}
+
+// The rows of the pane's terminal as the program sees them (tmux may resize the
+// pseudo-terminal a little after it reports the pane's new size).
+int tty_rows(const term::session& s) {
+    int fd = open(s.pane_format("#{pane_tty}").c_str(), O_RDONLY | O_NOCTTY);
+    if (fd < 0) return -1;
+    winsize ws{};
+    int rows = ioctl(fd, TIOCGWINSZ, &ws) == 0 ? ws.ws_row : -1;
+    close(fd);
+    return rows;
 }
 
 std::string repeat(const std::string& piece, size_t times) {
@@ -216,8 +229,8 @@ TEST_F(Terminal, KeysTypedAheadAnswerThePromptsInOrder) {
     ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
     EXPECT_EQ(0, code);
     std::string text = s.capture_text();
-    EXPECT_NE(std::string::npos, text.find("line 46\n" + prompt)) << text;   // 'a' answered the first
-    EXPECT_EQ(std::string::npos, text.find("line 47"));                      // Escape the second
+    EXPECT_NE(std::string::npos, text.find("line 46\n[exit 0]")) << text;   // 'a' answered the first,
+    EXPECT_EQ(std::string::npos, text.find("line 47"));                     // Escape the second
     expect_restored(s);
 }
 
@@ -247,6 +260,75 @@ TEST_F(Terminal, TerminationSignalRestoresTheTerminal) {
     expect_restored(s);
 }
 
+// Escape at the prompt: the prompt's line is closed before the end (erased in colour, ended
+// in plain text), so that the shell's next line starts at its first column.
+TEST_F(Terminal, EscapeAtThePromptLeavesTheShellAClearLine) {
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"-k"}}) {
+        std::vector<std::string> args = mode;
+        args.push_back("60");
+        term::session s(80, 25, driver(args));
+        ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+        s.send_keys({"Escape"});
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        EXPECT_EQ(0, code);
+        term::screen screen = s.capture();
+        int row = screen.find_row("[exit 0]");
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(0u, screen.row_text(static_cast<size_t>(row)).find("[exit 0]")) << s.capture_text();
+        EXPECT_EQ(mode.empty() ? "line 23" : prompt, screen.row_text(static_cast<size_t>(row - 1)));
+        expect_restored(s);
+    }
+}
+
+// Suspended at the prompt (Ctrl-Z), the program leaves the terminal to the shell, which
+// writes on it; resumed, it shows its prompt again and waits for the key as before.
+TEST_F(Terminal, TheResumedPromptIsShownAgain) {
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"-k"}}) {
+        std::vector<std::string> args = mode;
+        args.push_back("30");
+        term::session s(80, 25, driver(args));
+        ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+        pid_t child = child_of(std::stoi(s.pane_format("#{pane_pid}")));
+        ASSERT_GT(child, 0);
+        ASSERT_EQ(0, kill(child, SIGTSTP));
+        ASSERT_TRUE(s.wait_until([&] { return s.pane_format("#{cursor_flag}") == "1"; }));
+        // What a shell writes meanwhile: the job's stop, a command, the resumption.
+        int tty = open(s.pane_format("#{pane_tty}").c_str(), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(tty, 0);
+        const char shell_text[] = "\r\n[1]+  Stopped\r\n$ fg\r\ndriver\r\n";
+        ASSERT_EQ(static_cast<ssize_t>(sizeof shell_text - 1), write(tty, shell_text, sizeof shell_text - 1));
+        close(tty);
+        ASSERT_TRUE(s.wait_for("driver\n"));
+        ASSERT_EQ(0, kill(child, SIGCONT));
+        ASSERT_TRUE(s.wait_for("driver\n" + prompt)) << mode.size() << "\n" << s.capture_text();
+        term::screen screen = s.capture();
+        int row = screen.find_row(prompt);
+        if (mode.empty()) EXPECT_EQ(term::GREEN, screen.at(0, static_cast<size_t>(row)).fg);
+        s.send_keys({"Enter"});
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        EXPECT_EQ(0, code);
+        EXPECT_NE(std::string::npos, s.capture_text().find("line 30"));
+        expect_restored(s);
+    }
+}
+
+// A cursor report that comes after the wait (a slow link) is taken out of the input before
+// the program ends: the shell after it reads nothing.
+TEST_F(Terminal, ALateCursorReportNeverReachesTheShell) {
+    std::string folder = home / "few";
+    e2e::make_file(folder + "/a.txt", 1);
+    std::map<std::string, std::string> env = environment();
+    env["ZAVL_DRIVES"] = e2e::mapped_drive('T', folder, "FEW", 4096, 1000000000, 500000000);
+    std::string line = term::command({SLOW_TERMINAL, "400", ZAVL_BINARY, "-1", "T:\\*.*"}, env);
+    term::session s(80, 25, term::command_then_report(line));
+    ASSERT_TRUE(s.wait_for("[leftover ")) << s.capture_text();
+    std::string text = s.capture_text();
+    EXPECT_NE(std::string::npos, text.find("[exit 0]\n[leftover ]")) << text;
+    EXPECT_NE(std::string::npos, text.find("a.txt"));
+}
+
 // The screen size comes from the terminal's window: 30 rows prompt after 28 lines.
 TEST_F(Terminal, PauseFollowsTheWindowSize) {
     term::session s(100, 30, driver({"60"}));
@@ -259,6 +341,36 @@ TEST_F(Terminal, PauseFollowsTheWindowSize) {
     int code = -1;
     ASSERT_TRUE(s.wait_for_exit(&code));
     EXPECT_EQ(0, code);
+}
+
+// A window resized while the prompt waits gives the next page the new rows: 15 rows
+// prompt after 13 more lines, 30 rows after 28; in colour and in plain text alike.
+TEST_F(Terminal, PauseFollowsAResizedWindow) {
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"-k"}}) {
+        std::vector<std::string> args = mode;
+        args.push_back("100");
+        term::session s(80, 25, driver(args));
+        ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+        EXPECT_NE(std::string::npos, s.capture_text().find("line 23\n" + prompt));
+        struct page {
+            int rows;
+            int last_line;   // the line the next prompt follows
+        } const pages[] = {{15, 36}, {30, 64}};
+        for (const page& p : pages) {
+            s.tmux({"resize-window", "-t", "t", "-x", "80", "-y", std::to_string(p.rows)});
+            ASSERT_TRUE(s.wait_until([&] { return tty_rows(s) == p.rows; })) << tty_rows(s);
+            s.send_keys({"Enter"});
+            std::string last = "line " + std::to_string(p.last_line);
+            ASSERT_TRUE(s.wait_for(last + "\n" + prompt)) << mode.size() << " " << p.rows << "\n" << s.capture_text();
+            EXPECT_EQ(std::string::npos, s.capture_text().find("line " + std::to_string(p.last_line + 1)));
+            term::screen screen = s.capture();
+            EXPECT_EQ(prompt, screen.row_text(static_cast<size_t>(p.rows - 1))) << s.capture_text();
+        }
+        s.send_keys({"Escape"});
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        EXPECT_EQ(0, code);
+    }
 }
 
 // Wide characters take two cells, so what follows them stays in its column.
@@ -370,6 +482,7 @@ TEST_F(Terminal, UnreadableFoldersInAColourTreeKeepTheScreenWhole) {
     term::session s(80, 25, session_line("-pd"));
     int code = -1;
     ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(2, code);
     term::screen screen = s.capture();
     int exit_row = screen.find_row("[exit ");
     ASSERT_GE(exit_row, 20) << s.capture_text();
@@ -378,6 +491,102 @@ TEST_F(Terminal, UnreadableFoldersInAColourTreeKeepTheScreenWhole) {
             << "row " << row << "\n" << s.capture_text();
     }
     expect_restored(s);
+}
+
+// A long scan shows a status line where the output will go (the folders and files found so
+// far and the folder being read) and erases it before the output: the finished screen is
+// the plain output line for line. ZAVL_TEST_SCAN_DELAY_MS (answered by the test build only)
+// slows every entry and every search, so a small tree scans for seconds.
+class StatusLine : public Terminal {
+protected:
+    void SetUp() override {
+        drive = home / "drive";
+        // Names long enough that the line is wider than the heading drawn over it.
+        for (int i = 0; i < 5; ++i) {
+            std::string folder = drive + "/folder-named-so-that-the-status-line-is-wider-than-the-heading-drawn-over-it-" + std::to_string(i);
+            for (int f = 0; f < 3; ++f) e2e::make_file(folder + "/f" + std::to_string(f), 100);
+        }
+    }
+    std::map<std::string, std::string> slow_environment() {
+        std::map<std::string, std::string> env = environment();
+        env["ZAVL_DRIVES"] = e2e::mapped_drive('T', drive, "SLOW", 4096, 1073741824ull, 536870912ull);
+        env["ZAVL_TEST_SCAN_DELAY_MS"] = "80";
+        return env;
+    }
+    // The program's plain output of args, for the screen to match.
+    std::vector<std::string> plain_lines(std::vector<std::string> args) {
+        std::map<std::string, std::string> env = slow_environment();
+        env.erase("ZAVL_TEST_SCAN_DELAY_MS");
+        args.insert(args.begin(), ZAVL_BINARY);
+        std::string file = home / "plain.txt";
+        term::session plain(80, 25, "cd " + home.path() + "; " + term::command(args, env) + " > " + file + "; echo done; sleep 1000");
+        EXPECT_TRUE(plain.wait_for("done")) << plain.capture_text();
+        return e2e::lines_of(e2e::read_file(file));
+    }
+    void expect_line_then_output(const std::vector<std::string>& args, const std::string& folder) {
+        std::vector<std::string> argv = {ZAVL_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        // Wider than the table: an output line drawn over the status line covers only part of it.
+        term::session s(120, 25, "cd " + home.path() + "; " + term::command_then_report(term::command(argv, slow_environment())));
+        ASSERT_TRUE(s.wait_for(" files: " + folder)) << s.capture_text();
+        term::screen during = s.capture();
+        int row = during.find_row(" files: ");
+        EXPECT_EQ(1, row) << s.capture_text();   // below the title, where the output goes
+        std::string text = during.row_text(static_cast<size_t>(row));
+        EXPECT_NE(std::string::npos, text.find(" folder")) << text;
+        EXPECT_TRUE(text[0] >= '0' && text[0] <= '9') << text;
+        EXPECT_EQ(term::DEFAULT, during.at(0, static_cast<size_t>(row)).fg);
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code, 60000)) << s.capture_text();
+        EXPECT_EQ(0, code);
+        term::screen after = s.capture();
+        std::vector<std::string> want = plain_lines(args);
+        int exit_row = after.find_row("[exit ");
+        ASSERT_EQ(static_cast<int>(want.size()), exit_row) << s.capture_text();
+        // The title stands in its own place on a terminal; every other row is the plain line.
+        EXPECT_NE(std::string::npos, after.row_text(0).find("ZAVL.EXE - Version")) << s.capture_text();
+        for (int r = 1; r < exit_row; ++r) {
+            std::string line = want[static_cast<size_t>(r)];
+            line.erase(line.find_last_not_of(' ') + 1);
+            EXPECT_EQ(line, after.row_text(static_cast<size_t>(r))) << "row " << r;
+        }
+        expect_restored(s);
+    }
+    std::string drive;
+};
+
+TEST_F(StatusLine, ColourTreeShowsItWhileScanningAndErasesIt) {
+    expect_line_then_output({"-pd", "T:\\"}, "T:\\folder-named-so");
+}
+
+TEST_F(StatusLine, PlainListingOfAFolderShowsItAndErasesIt) {
+    std::string many = "many-files-in-a-folder-whose-name-makes-the-status-line-wider-than-the-listing";
+    for (int f = 0; f < 30; ++f) e2e::make_file(drive + "/" + many + "/file" + std::to_string(f), 1);
+    expect_line_then_output({"-kp", "T:\\" + many}, "T:\\many-files");
+}
+
+TEST_F(StatusLine, CtrlCLeavesNoLineBehind) {
+    std::vector<std::string> argv = {ZAVL_BINARY, "-pd", "T:\\"};
+    term::session s(120, 25, "cd " + home.path() + "; " + term::command_then_report(term::command(argv, slow_environment())));
+    ASSERT_TRUE(s.wait_for(" files: T:\\")) << s.capture_text();
+    s.send_keys({"C-c"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code, 60000)) << s.capture_text();
+    EXPECT_EQ(130, code);
+    EXPECT_EQ(std::string::npos, s.capture_text().find(" files: ")) << s.capture_text();
+    expect_restored(s);
+}
+
+TEST_F(StatusLine, NeverReachesAFile) {
+    std::string file = home / "out.txt";
+    std::vector<std::string> argv = {ZAVL_BINARY, "-pd", "T:\\"};
+    term::session s(80, 25, "cd " + home.path() + "; " + term::command(argv, slow_environment()) + " > " + file +
+                                "; echo \"[exit $?]\"; sleep 1000");
+    ASSERT_TRUE(s.wait_for("[exit 0]", 60000)) << s.capture_text();
+    std::string out = e2e::read_file(file);
+    EXPECT_EQ(std::string::npos, out.find(" files: ")) << out;
+    EXPECT_EQ(std::string::npos, out.find('\x1b')) << out;
+    EXPECT_EQ(std::string::npos, s.capture_text().find(" files: ")) << s.capture_text();
 }
 
 TEST_F(Terminal, NoWrapAtTheRightEdge) {
@@ -456,24 +665,40 @@ TEST_F(Terminal, PlainPromptOnTheTerminalStaysOnItsOwnLine) {
     expect_restored(s);
 }
 
-TEST_F(Terminal, RedirectedPlainPromptShowsOnTheTerminalWhileWaiting) {
+// Output that is not a terminal never pauses, though a terminal is there to give keys:
+// a file and a pipe get the whole listing without a prompt, and nothing waits.
+TEST_F(Terminal, RedirectedOutputNeverPausesNorCarriesAPrompt) {
+    std::string folder = home / "many";
+    for (int i = 0; i < 150; ++i) e2e::make_file(folder + "/file" + std::to_string(1000 + i) + ".txt", 10);
+    for (int i = 0; i < 40; ++i) e2e::make_dir(folder + "/dir" + std::to_string(10 + i));
+    std::map<std::string, std::string> env = environment();
+    env["ZAVL_DRIVES"] = e2e::mapped_drive('T', folder, "MANY", 4096, 1000000000, 500000000);
     std::string file = home / "out.txt";
-    std::vector<std::string> argv = {OUTPUT_DRIVER, "-k", "30"};
-    std::string line = term::command(argv, environment()) + " > " + file;
-    term::session s(80, 25, term::command_then_report(line));
-    ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
-    s.send_keys({"x"});
-    int code = -1;
-    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
-    EXPECT_EQ(0, code);
-    EXPECT_EQ(std::string::npos, s.capture_text().find(prompt));   // erased after the key
-    std::string out = e2e::read_file(file);
-    std::string expected = " ZAVL.EXE - Version 1.93\n";
-    for (int i = 1; i <= 23; ++i) expected += "line " + std::to_string(i) + "\n";
-    expected += prompt + "\n";
-    for (int i = 24; i <= 30; ++i) expected += "line " + std::to_string(i) + "\n";
-    EXPECT_EQ(expected, out);
-    expect_restored(s);
+    struct redirect_case {
+        std::vector<std::string> argv;
+        std::string redirect;
+        const char* last_line;
+    } const cases[] = {
+        {{ZAVL_BINARY, "-1", "T:\\*.*"}, " > " + file, "files totalling"},
+        {{ZAVL_BINARY, "-k1", "T:\\*.*"}, " | cat > " + file, "files totalling"},
+        {{ZAVL_BINARY, "-j1", "T:\\*.*"}, " | cat > " + file, "files totalling"},
+        {{ZAVL_BINARY, "-d", "T:\\"}, " > " + file, "Total disk space"},
+        {{OUTPUT_DRIVER, "-k", "60"}, " > " + file, "line 60"},
+        {{OUTPUT_DRIVER, "60"}, " | cat > " + file, "line 60"},
+    };
+    for (const redirect_case& c : cases) {
+        std::string line = "cd " + home.path() + "; " + term::command(c.argv, env) + c.redirect;
+        term::session s(80, 25, term::command_then_report(line));
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << c.argv[1] << "\n" << s.capture_text();
+        EXPECT_EQ(0, code);
+        EXPECT_EQ(std::string::npos, s.capture_text().find(prompt)) << c.argv[1];
+        std::string out = e2e::read_file(file);
+        EXPECT_EQ(std::string::npos, out.find(prompt)) << c.argv[1];
+        EXPECT_EQ(std::string::npos, out.find('\x1b')) << c.argv[1];
+        EXPECT_NE(std::string::npos, out.find(c.last_line)) << c.argv[1] << "\n" << out;
+        expect_restored(s);
+    }
 }
 
 TEST_F(Terminal, HelpOnATerminalIsPlainTextUnderATitleAtColumn28) {
@@ -531,12 +756,13 @@ TEST(TerminalRedirected, HelpIsPlainTextWithoutEscapes) {
 TEST(TerminalRedirected, DriverWithoutTerminalNeitherDrawsNorWaits) {
     e2e::run_options options;
     options.program = OUTPUT_DRIVER;
-    options.args = {"60"};   // colour asked, but standard output is a file: plain, no waiting
+    options.args = {"60"};   // colour asked, but standard output is a file: plain, no pause
     e2e::run_result result = e2e::run(options);
     EXPECT_EQ(0, result.exit_code);
     EXPECT_EQ(std::string::npos, result.out.find('\x1b'));
     EXPECT_EQ(0u, result.out.rfind(" ZAVL.EXE - Version 1.93\nline 1\n", 0));
-    EXPECT_NE(std::string::npos, result.out.find("line 23\n" + prompt + "\nline 24\n"));
+    EXPECT_EQ(std::string::npos, result.out.find(prompt));
+    EXPECT_NE(std::string::npos, result.out.find("line 23\nline 24\n"));
     EXPECT_NE(std::string::npos, result.out.find("line 60\n"));
 }
 

@@ -59,7 +59,8 @@ void walk_folder(const std::string& folder, const before_entering& hook, std::ve
     do {
         std::string name = data.name;
         if (data.attributes & ATTR_DIRECTORY) {
-            if (name != "." && name != "..") folders.push_back(name);
+            // A name with a backslash names no DOS path: the tree does not go into it.
+            if (name != "." && name != ".." && name.find('\\') == std::string::npos) folders.push_back(name);
         } else {
             ++files;
             bytes += (static_cast<unsigned long long>(data.size_high) << 32) | data.size_low;

@@ -70,8 +70,9 @@ TEST_F(TextFiles, OnlyRegularFilesAreOpenedForReading) {
     EXPECT_EQ(EISDIR, rt_errno());
     ASSERT_EQ(0, mkfifo(path("pipe").c_str(), 0600));
     EXPECT_EQ(nullptr, rt_open_read(path("pipe").c_str()));   // returns, does not wait
-    EXPECT_EQ(EINVAL, rt_errno());
+    EXPECT_STREQ("Not a regular file", rt_error_text());
     EXPECT_EQ(nullptr, rt_open_read("/dev/zero"));
+    EXPECT_STREQ("Not a regular file", rt_error_text());
     EXPECT_EQ(nullptr, rt_open_read(path("absent").c_str()));
     EXPECT_EQ(ENOENT, rt_errno());
 }
@@ -92,8 +93,8 @@ TEST_F(TextFiles, CreationNeverReplacesAFileAndWritesDosLineEnds) {
 
 TEST_F(TextFiles, MissingFoldersAreMadePrivate) {
     std::string file = path("a/b\\c/zavl.ini");   // a backslash is a separator too
-    rt_make_parent_folders(file.c_str());
-    rt_make_parent_folders(file.c_str());         // a second time changes nothing
+    EXPECT_EQ(0, rt_make_parent_folders(file.c_str()));
+    EXPECT_EQ(0, rt_make_parent_folders(file.c_str()));   // a second time changes nothing
     struct stat info;
     ASSERT_EQ(0, stat(path("a/b/c").c_str(), &info));
     EXPECT_TRUE(S_ISDIR(info.st_mode));

@@ -1,6 +1,7 @@
 #include "support/core_state.h"
 
 #include "app/args.h"
+#include "app/exit.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
@@ -15,5 +16,6 @@ void reset_core_state() {
     screen_rows = 25;
     column_count = 0;
     find_attr_mask = 0x10;
+    search_failed = 0;
     rt_heap_fail_after(-1);
 }

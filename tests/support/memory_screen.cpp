@@ -24,6 +24,8 @@ struct screen_model {
     int inits = 0;
     int missing_keys = 0;
     bool after_set_rows = false;   // the next start reports the cursor at (0, 0)
+    bool resized = false;          // the size changed since the console last learnt it
+    std::pair<uint8_t, uint8_t> resize_on_key{0, 0};   // a size the next key read brings
     std::deque<uint16_t> keys;
     std::vector<memory_key_wait> waits;
     std::vector<std::pair<uint8_t, uint8_t>> set_rows_requests;
@@ -62,7 +64,28 @@ void break_wide(uint8_t col, uint8_t row) {
         at(static_cast<uint8_t>(col + 1), row).text = " ";
 }
 
+void change_size(uint8_t columns, uint8_t rows) {
+    screen_model& m = model();
+    std::vector<memory_cell> cells(static_cast<size_t>(columns) * rows, blank(m.config.blank_attr));
+    for (uint8_t row = 0; row < rows && row < m.rows; ++row) {
+        for (uint8_t col = 0; col < columns && col < m.columns; ++col) {
+            cells[static_cast<size_t>(row) * columns + col] = at(col, row);
+        }
+    }
+    m.cells = std::move(cells);
+    m.columns = columns;
+    m.rows = rows;
+    if (m.cursor_col >= columns) m.cursor_col = static_cast<uint8_t>(columns - 1);
+    if (m.cursor_row >= rows) m.cursor_row = static_cast<uint8_t>(rows - 1);
+    m.resized = true;
+}
+
 }  // namespace
+
+void memory_screen_resize(uint8_t columns, uint8_t rows, bool on_next_key) {
+    if (on_next_key) model().resize_on_key = {columns, rows};
+    else change_size(columns, rows);
+}
 
 void memory_screen_reset(const memory_screen_config& config) {
     screen_model& m = model();
@@ -201,6 +224,15 @@ void writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t a
     }
 }
 
+void writer_text(uint8_t col, uint8_t row, const char* bytes, uint8_t count, uint8_t attr) {
+    screen_model& m = model();
+    if (m.config.pc_writer) return pc_writer_text(col, row, bytes, count, attr);
+    for (uint8_t i = 0; i < count; ++i) {
+        cell_char character{{bytes[i]}, 1};
+        writer_cell(static_cast<uint8_t>(col + i), row, &character, attr);
+    }
+}
+
 void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
     screen_model& m = model();
     if (m.config.pc_writer) return pc_writer_blank(col, row, count, attr);
@@ -244,7 +276,22 @@ void writer_bell(void) {
     if (model().config.pc_writer) pc_writer_bell();
 }
 
-void writer_flush(void) {}
+void writer_flush(void) {
+    if (model().config.pc_writer) pc_writer_flush();
+}
+
+bool writer_pages_output(void) { return model().config.pages_output; }
+
+bool writer_new_size(screen_start* start) {
+    screen_model& m = model();
+    if (!m.resized) return false;
+    m.resized = false;
+    start->columns = m.columns;
+    start->rows = m.rows;
+    start->cursor_col = m.cursor_col;
+    start->cursor_row = m.cursor_row;
+    return true;
+}
 
 uint16_t writer_read_key(const char* side_prompt) {
     screen_model& m = model();
@@ -254,6 +301,10 @@ uint16_t writer_read_key(const char* side_prompt) {
     } else {
         key = m.keys.front();
         m.keys.pop_front();
+    }
+    if (m.resize_on_key.first) {
+        change_size(m.resize_on_key.first, m.resize_on_key.second);
+        m.resize_on_key = {0, 0};
     }
     memory_key_wait wait{m.cursor_col, m.cursor_row, m.cursor_visible,
                          memory_screen_row_text(m.cursor_row), memory_screen_row_attrs(m.cursor_row),

@@ -35,6 +35,8 @@ struct memory_screen_config {
     uint8_t cell_attr = 0x07;          // attribute of row 1, column 0 (first console_init)
     bool intensity = true;             // bit 7 is a bright background (false: blink, cleared)
     uint8_t blank_attr = 0x07;         // attribute of every cell at start and after set_rows
+    bool pages_output = true;          // the screen shows the output page by page (false: the
+                                       // host's plain output to a file or a pipe)
     bool pc_writer = false;            // the screen is the scripted PC instead: every writer
                                        // call but the keys goes to the PC text engine
                                        // (tests/support/scripted_pc.h)
@@ -69,6 +71,11 @@ void memory_screen_start(const memory_screen_config& config = memory_screen_conf
 void memory_screen_queue_key(uint16_t key);
 void memory_screen_queue_keys(const std::vector<uint16_t>& keys);
 const std::vector<memory_key_wait>& memory_screen_key_waits();
+// The screen takes a new size, as a terminal window does when it is resized: what fits
+// stays at the top left, the cursor stays on the screen, and the console learns of it at
+// its next look (console_follow_size). With on_next_key, only when the next key is read
+// (a window resized while the prompt waits).
+void memory_screen_resize(uint8_t columns, uint8_t rows, bool on_next_key = false);
 int memory_screen_missing_keys();
 
 // Cells and rows; positions outside the screen give a cell with text "" and attr 0.

@@ -50,6 +50,9 @@ struct state {
     std::vector<std::string> search_log;
     scripted_call_counts calls;
     uint8_t plan = PLAN_LISTING;
+    uint8_t stamps_asked = STAMP_ALL;          // what lfn_find_stamps asked for last
+    std::map<const node*, int> unreadable;   // folders whose searches fail, with the error
+    bool folder_unread = false;              // the last find first could not read its folder
 };
 
 state& dos() {
@@ -315,7 +318,18 @@ struct listed {
 // A search that finds nothing notes why, as the file services do, and returns result.
 int not_found(int result) {
     rt_note_error(ENOENT);
+    dos().folder_unread = false;
     return result;
+}
+
+// A search in a folder made unreadable fails with its error.
+bool unreadable(const node* dir, int* result, int failure) {
+    auto it = dos().unreadable.find(dir);
+    if (it == dos().unreadable.end()) return false;
+    rt_note_error(it->second);
+    dos().folder_unread = true;
+    *result = failure;
+    return true;
 }
 
 // The directory and pattern of a search path, or false.
@@ -477,6 +491,10 @@ void set_dos_version(uint16_t version) {
     os_version = version;
 }
 
+void scripted_fail_searches_in(const std::string& folder, int error) {
+    dos().unreadable[&make_path(folder, true)] = error;
+}
+
 void scripted_fail_full_path(bool fail) { dos().fail_full_path = fail; }
 void scripted_fail_lfn_full_path(bool fail) { dos().fail_lfn_full_path = fail; }
 void scripted_lfn_full_path_keeps_backslash(bool keep) { dos().lfn_keeps_backslash = keep; }
@@ -515,6 +533,9 @@ int short_find_first(const char* path, uint8_t mask, find_record* record) {
     std::string pattern;
     bool is_root = false;
     if (!search_place(path, &drive, &dir, &pattern, &is_root)) return not_found(3);
+    int refused = 0;
+    if (unreadable(dir, &refused, 5)) return refused;
+    dos().folder_unread = false;
     short_search s;
     for (const listed& l : entries_of(*drive, *dir, is_root)) {
         if (!short_mask_allows(mask, l.entry.attr)) continue;
@@ -540,12 +561,16 @@ int short_find_next(find_record* record) { return next_short(record); }
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     ++dos().calls.lfn_find_first;
     if (dos().plan == PLAN_TREE_WALK) ++dos().calls.finds_in_tree_plan;
+    dos().calls.stamps_at_last_lfn_search = dos().stamps_asked;
     log_search("lfn", allowed, path);
     drive_state* drive = nullptr;
     node* dir = nullptr;
     std::string pattern;
     bool is_root = false;
     if (!search_place(path, &drive, &dir, &pattern, &is_root)) return static_cast<uint16_t>(not_found(0));
+    int refused = 0;
+    if (unreadable(dir, &refused, 0)) return 0;
+    dos().folder_unread = false;
     lfn_search s;
     const uint8_t checked = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY | ATTR_VOLUME;
     for (const listed& l : entries_of(*drive, *dir, is_root)) {
@@ -554,9 +579,12 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
         if (!long_match(pattern, l.entry.long_name)) continue;
         lfn_find_data d{};
         d.attributes = l.entry.attr;
-        d.creation = l.entry.creation;
-        d.last_access = l.entry.access;
-        d.last_write = l.entry.write;
+        // A stamp not asked for holds no meaning: here it holds a date no entry has, so
+        // that a reader who reads it anyway shows it.
+        const dos_stamp unasked = {0xFFFF, 0xFFFF};
+        d.creation = dos().stamps_asked & STAMP_CREATION ? l.entry.creation : unasked;
+        d.last_access = dos().stamps_asked & STAMP_LAST_ACCESS ? l.entry.access : unasked;
+        d.last_write = dos().stamps_asked & STAMP_LAST_WRITE ? l.entry.write : unasked;
         d.size_high = static_cast<uint32_t>(l.entry.size >> 32);
         d.size_low = static_cast<uint32_t>(l.entry.size);
         std::strncpy(d.name, l.entry.long_name.c_str(), LONG_NAME_CAP - 1);
@@ -571,6 +599,8 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
 }
 
 int lfn_find_next(uint16_t handle, lfn_find_data* data) { return next_lfn(handle, data); }
+
+uint8_t search_failure(void) { return dos().folder_unread ? 1 : 0; }
 
 void lfn_find_close(uint16_t handle) { dos().lfn_searches.erase(handle); }
 
@@ -647,6 +677,8 @@ uint8_t current_drive(void) { return static_cast<uint8_t>(dos().current - 'A' + 
 void focus_directory(const char* path) { dos().focus_paths.push_back(path ? path : ""); }
 
 void plan_searches(uint8_t plan) { dos().plan = plan; }
+
+void lfn_find_stamps(uint8_t stamps) { dos().stamps_asked = stamps; }
 
 uint8_t folder_holds_files(const char* path) {
     drive_state* drive = nullptr;

@@ -101,6 +101,9 @@ void set_dos_version(uint16_t version);
 
 // Failure injection.
 void scripted_fail_full_path(bool fail);          // full_path fails for every path
+// Every search in the folder at a full path (made when missing) finds nothing, with error
+// (an errno value, EACCES say) noted as the reason and search_failure reporting 1.
+void scripted_fail_searches_in(const std::string& folder, int error);
 void scripted_fail_lfn_full_path(bool fail);      // lfn_full_path fails for every path
 void scripted_lfn_full_path_keeps_backslash(bool keep);   // default true
 
@@ -114,6 +117,7 @@ struct scripted_call_counts {
     int lfn_full_path = 0;
     int lfn_volume_info = 0;
     int finds_in_tree_plan = 0;   // find firsts (short and long) made under PLAN_TREE_WALK
+    uint8_t stamps_at_last_lfn_search = STAMP_ALL;   // lfn_find_stamps in force then
 };
 const scripted_call_counts& scripted_calls();
 // The plan of plan_searches in force. Under PLAN_TREE_WALK every field the plan leaves out

@@ -174,4 +174,17 @@ TEST(EnvironmentInput, ControlBytesOfTheValueTravelEscaped) {
     reset_core_state();
 }
 
+// The text ends at its first carriage return, as a command tail does; the escaping of the
+// other control bytes must not hide it.
+TEST(EnvironmentInput, ACarriageReturnEndsTheText) {
+    reset_core_state();
+    setenv("ZAVLTEST", "-1\r-b x.txt", 1);
+    parse_environment("zavltest");
+    unsetenv("ZAVLTEST");
+    EXPECT_EQ(0, settings.format);
+    EXPECT_EQ(0, settings.batch_mode);
+    EXPECT_EQ(0u, target_spec_count);
+    reset_core_state();
+}
+
 }  // namespace

@@ -10,10 +10,6 @@
 
 namespace {
 
-TEST(DefaultFileTable, Has86Lines) {
-    EXPECT_EQ(86u, sizeof default_file_lines / sizeof default_file_lines[0]);
-}
-
 bool exists(const std::string& file) {
     struct stat info;
     return stat(file.c_str(), &info) == 0;
@@ -60,7 +56,9 @@ TEST_F(ReadConfig, TheWrittenFileIsReadBackWithTheBuiltInTables) {
 TEST_F(ReadConfig, TheWrittenFileReproducesTheSettingsInForce) {
     use_user_file();
     uint8_t value = 40;
-    for (const config_key& key : config_keys) *key.field = value++;
+    for (unsigned i = 0; i < config_line_count; ++i) {
+        if (config_lines[i].key) *config_lines[i].field = value++;
+    }
     settings.list_mode = 2;   // no key: stays out of the file
     settings_record in_force = settings;
     ASSERT_EQ(0, write_default_config(program_ini_path));
@@ -109,11 +107,20 @@ TEST_F(ReadConfig, AnExistingFileIsNeverRewritten) {
     EXPECT_EQ(0, ext_color_count);
 }
 
-TEST_F(ReadConfig, WithoutAProgramPathTheFileIsWrittenInTheCurrentDirectory) {
+// DOS writes the file in the current directory then; the host writes none anywhere and
+// runs on the built-in settings, without a message.
+TEST_F(ReadConfig, WithoutAProgramPathTheFileIsWrittenInTheCurrentDirectoryOnDosOnly) {
     read_config();
-    EXPECT_EQ(default_file_bytes(), read_bytes(path("zavl.ini")));
-    EXPECT_EQ(22, ext_color_count);
-    EXPECT_EQ(20, tree_color_count);
+    if (INI_MADE_HERE) {
+        EXPECT_EQ(default_file_bytes(), read_bytes(path("zavl.ini")));
+        EXPECT_EQ(22, ext_color_count);
+        EXPECT_EQ(20, tree_color_count);
+        return;
+    }
+    EXPECT_FALSE(exists(path("zavl.ini")));
+    EXPECT_EQ("", captured().err);
+    EXPECT_EQ(0, ext_color_count);
+    EXPECT_EQ(0, tree_color_count);
 }
 
 TEST_F(ReadConfig, AFolderNamedLikeTheFileIsPassedOver) {
@@ -140,11 +147,12 @@ TEST_F(ReadConfig, AnUnwritablePlaceIsReportedAndTheRunGoesOn) {
     EXPECT_FALSE(exists(path("zavl.ini")));
 }
 
+// What stands in place of the file is named for what it is, not as "File exists".
 TEST_F(ReadConfig, AFolderInPlaceOfTheFileBesideTheProgramIsReportedNotReplaced) {
     use_user_file();
     std::filesystem::create_directories(user_file_);
     read_config();
-    EXPECT_EQ(user_file_ + ": File exists\n", captured().err);
+    EXPECT_EQ(user_file_ + ": Is a directory\n", captured().err);
     EXPECT_TRUE(std::filesystem::is_directory(user_file_));
     EXPECT_EQ(0, ext_color_count);
 }

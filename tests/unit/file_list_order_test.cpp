@@ -1,7 +1,9 @@
-// The directory reader's one-pass sort (order_file_list) against the passes applied one
-// by one with a stable sort of an array and then directories first: the very same order
-// for every sort setting, on lists short and long enough to reach every stage of the sort
-// (pairwise merges, the run table, the final merge of many runs, and a full run table).
+// The directory reader's sort (order_file_list) against the passes applied one by one
+// with a stable sort of an array and then directories first: the very same order for
+// every sort setting, on lists short and long enough to reach every stage of the sort
+// (one block of packed keys, blocks merged by the tournament, many of them, ties of keys
+// that do not hold whole names), and by the merge of the list itself, which the sort falls
+// back on without memory for its keys and which the DOS build always takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,9 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "rt/build_types.h"
 #include "rt/rt.h"
+#include "rt/rt_host_hooks.h"
 #include "scan/file_list.h"
 #include "scan/sorting.h"
 #include "scan/specs.h"
@@ -38,17 +42,30 @@ const pass_table tables[] = {
 };
 
 // Names and extensions that differ in case only, are prefixes of each other or are
-// equal, so that most comparisons go deep and many keys tie.
+// equal, so that most comparisons go deep and many keys tie; names that differ just past
+// the 16 and the 10 bytes of a name that the packed keys hold.
 const char* const names[] = {"a", "A", "b.c", "B.C", "b.C", "ab", "", ".x", "a.txt", "A.TXT", "z",
-                             "report_0001", "REPORT_0001", "report_00010", "\xC3\xA9t\xC3\xA9"};
+                             "report_0001", "REPORT_0001", "report_00010", "\xC3\xA9t\xC3\xA9",
+                             "a name longer than the key: 1", "A NAME LONGER THAN THE KEY: 1",
+                             "a name longer than the key: 2", "a name longer than the keY", "\xFF\xFE",
+                             "0123456789abcdefA", "0123456789ABCDEFb", "0123456789abcdefa",
+                             "0123456789abcdef", "abcdefghijK", "abcdefghijk", "ABCDEFGHIJl"};
 const char* const exts[] = {"", ".c", ".C", ".txt", ".TXT", ".x"};
+
+bool dir_before_file(const file_entry* a, const file_entry* b) { return a->is_dir && !b->is_dir; }
 
 class OrderFileList : public ::testing::Test {
 protected:
-    void SetUp() override { reset_core_state(); }
+    file_entry sentinel{};
+
+    void SetUp() override {
+        reset_core_state();
+        list_sentinel = &sentinel;
+    }
     void TearDown() override {
         file_list = nullptr;
         file_list_tail = nullptr;
+        list_sentinel = nullptr;
         long_names_active = 0;
         reset_core_state();
     }
@@ -59,7 +76,7 @@ protected:
             e.name = const_cast<char*>(names[random() % std::size(names)]);
             rt_strlcpy(e.base, names[random() % std::size(names)], BASE_CAP);
             rt_strlcpy(e.ext, exts[random() % std::size(exts)], EXT_CAP);
-            e.size = random() % 4;
+            e.size = random() % 4 == 0 ? (file_size_t{1} << 33) + random() % 3 : random() % 4;
             e.date = static_cast<uint16_t>(random() % 3);
             e.time = static_cast<uint16_t>(random() % 3);
             e.is_dir = (random() % 3 == 0) ? 0x10 : 0;
@@ -74,8 +91,7 @@ protected:
                              [pass](file_entry* a, file_entry* b) { return pass(a, b) < 0; });
         }
         if (dir_first) {
-            std::stable_sort(expected.begin(), expected.end(),
-                             [](file_entry* a, file_entry* b) { return cmp_dirs_first(a, b) < 0; });
+            std::stable_sort(expected.begin(), expected.end(), dir_before_file);
         }
         file_list = nullptr;
         for (size_t i = entries.size(); i-- > 0;) {
@@ -112,11 +128,13 @@ TEST_F(OrderFileList, ShortListsEqualThePassesOneByOne) {
     }
 }
 
-// Past 2,048 entries the runs wait in the run table and end in the final merge of many
-// runs; 2,048 times 3 and some more gives three full runs and a short one.
+// A block of packed keys holds SORT_KEY_BLOCK entries: lists just below, at and above it
+// make one run, one run and a run of one; longer ones make runs that the tournament
+// merges, in numbers that are not powers of two.
 TEST_F(OrderFileList, LongListsEqualThePassesOneByOne) {
     std::mt19937 random(12);
-    for (size_t count : {2048u * 2, 2048u * 3 + 17, 2048u * 9 + 1000}) {
+    const size_t block = SORT_KEY_BLOCK ? SORT_KEY_BLOCK : 2048;
+    for (size_t count : {block - 1, block, block + 1, block * 3 + 17, block * 9 + 1000}) {
         make_entries(count, random);
         for (const pass_table& t : tables) {
             for (uint8_t long_names : {0, 1}) check(t, long_names, 1);
@@ -126,13 +144,29 @@ TEST_F(OrderFileList, LongListsEqualThePassesOneByOne) {
     }
 }
 
-// More long runs than the run table holds: it merges its runs in pairs to make room.
-TEST_F(OrderFileList, AFullRunTableKeepsTheOrder) {
+// Sixty-six runs: a tournament of 128 leaves, most of them empty.
+TEST_F(OrderFileList, ManyRunsKeepTheOrder) {
     std::mt19937 random(13);
-    make_entries(2048u * 64 * 2 + 2048u * 3 + 5, random);
+    const size_t block = SORT_KEY_BLOCK ? SORT_KEY_BLOCK : 2048;
+    make_entries(block * 65 + 5, random);
     check(tables[2], 1, 1);
     check(tables[1], 0, 1);
     check(tables[4], 1, 0);
+}
+
+// Without memory for the packed keys the list is merged in place, in the same order.
+TEST_F(OrderFileList, WithoutMemoryForTheKeysTheListIsMergedItself) {
+    std::mt19937 random(14);
+    for (size_t count : {2u, 300u, 5000u}) {
+        make_entries(count, random);
+        for (const pass_table& t : tables) {
+            for (uint8_t long_names : {0, 1}) {
+                rt_heap_fail_after(0);
+                check(t, long_names, 1);
+                rt_heap_fail_after(-1);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/exit.h"
 #include "settings/settings.h"
 #include "config/config.h"
+#include "rt/build_types.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
 #include "scan/file_list.h"
@@ -128,6 +129,27 @@ TEST_F(FileList, BaseAndExtensionByReader) {
     }
 }
 
+// The search is asked for the one stamp the listing shows (the scripted DOS fills the
+// others with a date no entry has), and for all of them again afterwards.
+TEST_F(FileList, OnlyTheShownStampIsAskedFor) {
+    struct { uint8_t option; uint8_t asked; } cases[] = {
+        {0, STAMP_LAST_WRITE}, {1, STAMP_LAST_ACCESS}, {2, STAMP_CREATION}, {9, STAMP_LAST_WRITE},
+    };
+    for (const auto& c : cases) {
+        settings.fdate_option = c.option;
+        release_file_list();
+        read_long_names("C:\\D\\*.*");
+        EXPECT_EQ(c.asked, scripted_calls().stamps_at_last_lfn_search) << int(c.option);
+        lfn_find_data found;
+        uint16_t handle = lfn_find_first("C:\\D\\readme.txt", 0, 0xFF, &found);
+        ASSERT_NE(0, handle);
+        lfn_find_close(handle);
+        EXPECT_EQ(STAMP_ALL, scripted_calls().stamps_at_last_lfn_search);
+        EXPECT_EQ(dos_stamp_of(2019, 9, 10, 11, 12, 14).date, found.creation.date);
+        EXPECT_EQ(dos_stamp_of(2021, 5, 6, 7, 8, 10).date, found.last_access.date);
+    }
+}
+
 TEST_F(FileList, AttributesSizesAndDirectoryMark) {
     read_long_names("C:\\D\\*.*");
     EXPECT_EQ(5ull << 30, entry_named("archive.tar.gz")->size);   // the whole host size
@@ -236,6 +258,35 @@ TEST_F(FileList, ColoursFirstMatchWinsAndEmptyExtensionGetsTheDefault) {
     EXPECT_EQ(0, entry_named("y.com")->name_color);      // colours only in colour mode
 }
 
+// The colour lookup passes over patterns that differ early without the whole comparison:
+// for every extension it must still find the first pattern that wild_match accepts,
+// wildcards, case and short texts in the first two places included.
+TEST_F(FileList, ColoursAreThoseOfTheFirstPatternThatMatchesWhateverItsFirstCharacters) {
+    settings.color = 1;
+    settings.colordefalt = 0x07;
+    const std::vector<const char*> patterns = {".TXT", ".?X", ".C", "?C", ".", "*", ".*", ".H*", ".cP?"};
+    const std::vector<const char*> extensions = {"", ".", ".c", ".C", ".cpp", ".CPX", ".hpp", ".h",
+                                                 ".txt", ".tXt", ".ax", "xc", ".x"};
+    for (size_t first = 0; first < patterns.size(); ++first) {
+        std::vector<std::pair<uint8_t, const char*>> table;
+        for (size_t i = first; i < patterns.size(); ++i) table.push_back({static_cast<uint8_t>(0x20 + i), patterns[i]});
+        set_colors(table);
+        for (const char* ext : extensions) {
+            file_entry entry{};
+            rt_strlcpy(entry.ext, ext, EXT_CAP);
+            assign_color(&entry);
+            uint8_t want = settings.colordefalt;
+            for (size_t i = first; i < patterns.size(); ++i) {
+                if (wild_match(ext, patterns[i])) {
+                    want = static_cast<uint8_t>(0x20 + i);
+                    break;
+                }
+            }
+            EXPECT_EQ(want, entry.name_color) << ext << " from pattern " << first;
+        }
+    }
+}
+
 TEST_F(FileList, DirectoriesTakeColoursLikeFiles) {
     settings.color = 1;
     set_colors({{0x0E, ".d"}});
@@ -285,6 +336,25 @@ TEST_F(FileList, ReadDirectoryReadsTheGroupExcludesSortsAndPutsDirectoriesFirst)
               captured().out);
 }
 
+// The footer of a listing the reader made: its sums (gathered before the sort) count the
+// entries the exclusions kept, files of 4 GiB and more in full, in whole 4,096-byte
+// clusters.
+TEST_F(FileList, TheFooterCountsWhatTheReaderKept) {
+    add_target_spec("C:\\D\\*.*");
+    group_first = group_last = 0;
+    rt_strlcpy(group_dir, "C:\\D\\", sizeof group_dir);
+    long_names_active = 1;
+    settings.batch_mode = 0;
+    settings.pause = 0;
+    settings.sort = 2;
+    rt_strlcpy(exclude_specs[exclude_spec_count++], ".Txt", EXCLUDE_TEXT_CAP);
+    read_directory();
+    EXPECT_NE(std::string::npos,
+              captured().out.find("\n7 files totalling 5,368,709,133 bytes, occupying 5,368,725,504 bytes "
+                                  "of disk space.\n"))
+        << captured().out;
+}
+
 TEST_F(FileList, ReleasingEmptiesTheList) {
     read_long_names("C:\\D\\*.*");
     ASSERT_GT(file_count, 0);
@@ -294,8 +364,12 @@ TEST_F(FileList, ReleasingEmptiesTheList) {
     EXPECT_EQ(0, file_count);
 }
 
+// The heap runs out while the entries are read: the folder holds more entries than one
+// block of entries takes, where the build cuts them from blocks.
 TEST_F(FileList, OutOfMemoryEndsWithCodeOne) {
-    rt_heap_fail_after(2);
+    size_t more = ENTRY_BLOCK_BYTES / sizeof(file_entry) + 2;
+    for (size_t i = 0; i < more; ++i) add_file("C:\\D\\F" + std::to_string(i), 1);
+    rt_heap_fail_after(1);
     int code = exit_code_of([] { read_long_names("C:\\D\\*.*"); });
     rt_heap_fail_after(-1);
     EXPECT_EQ(EXIT_NO_MEMORY, code);

@@ -7,6 +7,7 @@
 #include "app/args.h"
 #include "settings/settings.h"
 #include "console/console.h"
+#include "rt/build_types.h"
 #include "show/output.h"
 #include "support/exit_trap.h"
 #include "support/memory_screen.h"
@@ -98,6 +99,61 @@ TEST_F(OutputPaging, FiftyRowsPromptAfter49CountedLines) {
     EXPECT_EQ(1u, memory_screen_key_waits().size());
 }
 
+// The host's plain output to a file or a pipe: no screen shows it page by page.
+TEST_F(OutputPaging, OutputThatNoScreenPagesNeverPauses) {
+    memory_screen_config config;
+    config.pages_output = false;
+    memory_screen_start(config);
+    settings.color = 0;
+    show_title();
+    write_lines(1, 100);
+    EXPECT_TRUE(memory_screen_key_waits().empty());
+    EXPECT_EQ(0u, count_of(captured().out, prompt));
+    EXPECT_NE(std::string::npos, captured().out.find("line 23\nline 24\n"));
+}
+
+// A resize gives the next page the screen's rows at that time, found at the next line end
+// or as soon as the prompt's key comes; the console's area follows too.
+TEST_F(OutputPaging, TheNextPageHasTheRowsOfAResizedScreen) {
+    finish_settings();   // a VGA: the rows come from the screen
+    ASSERT_EQ(25, screen_rows);
+    memory_screen_queue_keys({0x1C0D, 0x1C0D, 0x1C0D});
+    memory_screen_resize(80, 15, true);   // while the first prompt waits
+    show_title();
+    write_lines(1, 23);
+    ASSERT_EQ(1u, memory_screen_key_waits().size());
+    EXPECT_EQ(15, screen_rows);
+    write_lines(24, 35);
+    EXPECT_EQ(1u, memory_screen_key_waits().size());
+    write_lines(36, 36);   // 13 lines below the erased prompt fill 14 of the 15 rows
+    ASSERT_EQ(2u, memory_screen_key_waits().size());
+    EXPECT_EQ(14, memory_screen_key_waits()[1].cursor_row);
+    EXPECT_EQ(prompt + repeat(" ", 80 - prompt.size()), memory_screen_key_waits()[1].row_text);
+    write_lines(37, 40);
+    memory_screen_resize(80, 40);   // while lines are written
+    write_lines(41, 41);
+    EXPECT_EQ(40, screen_rows);
+    uint8_t columns = 0, rows = 0;
+    console_size(&columns, &rows);
+    EXPECT_EQ(40, rows);
+    write_lines(42, 73);   // the erased prompt's line and 38 more make the 39 of a page
+    EXPECT_EQ(2u, memory_screen_key_waits().size());
+    write_lines(74, 74);
+    EXPECT_EQ(3u, memory_screen_key_waits().size());
+}
+
+// Where the rows did not come from the screen (a monochrome display), they stay 25.
+TEST_F(OutputPaging, RowsThatDidNotComeFromTheScreenStay) {
+    memory_screen_config config;
+    config.adapter = ADAPTER_MDA;
+    memory_screen_start(config);
+    finish_settings();
+    memory_screen_resize(80, 40);
+    show_title();
+    write_lines(1, 5);
+    EXPECT_EQ(25, screen_rows);
+}
+
 TEST_F(OutputPaging, EscapeEndsTheRunWithCodeZeroAndNothingMore) {
     memory_screen_queue_key(KEY_ESCAPE);
     int code = exit_code_of([] {
@@ -106,7 +162,11 @@ TEST_F(OutputPaging, EscapeEndsTheRunWithCodeZeroAndNothingMore) {
     });
     EXPECT_EQ(0, code);
     ASSERT_EQ(1u, memory_screen_key_waits().size());
-    EXPECT_EQ(prompt, memory_screen_row_trimmed(24));   // no line after the prompt
+    // No line after the prompt. On the host the prompt is erased first, so that the
+    // shell's prompt starts at the beginning of that line; DOS leaves it.
+    EXPECT_EQ(PROMPT_ERASED_ON_ESCAPE ? "" : prompt, memory_screen_row_trimmed(24));
+    EXPECT_EQ(PROMPT_ERASED_ON_ESCAPE ? 0u : prompt.size(), memory_screen_cursor_col());
+    EXPECT_EQ(24, memory_screen_cursor_row());
     EXPECT_EQ("line 23", memory_screen_row_trimmed(23));
     EXPECT_EQ("", captured().out);
 }
@@ -145,7 +205,9 @@ TEST_F(OutputPaging, PlainEscapeEndsWithCodeZero) {
     });
     EXPECT_EQ(0, code);
     std::string out = captured().out;
-    EXPECT_EQ(out.size() - prompt.size(), out.rfind(prompt));   // nothing after the prompt
+    // Nothing after the prompt but, on the host, the end of its line.
+    std::string end = PROMPT_ERASED_ON_ESCAPE ? prompt + "\n" : prompt;
+    EXPECT_EQ(out.size() - end.size(), out.rfind(end));
 }
 
 TEST_F(OutputPaging, PlainTextsAreDataNeverFormats) {

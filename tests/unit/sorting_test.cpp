@@ -1,8 +1,7 @@
 // Sorting the file list: every key forward and reversed, stability, no sort, directories first.
+// (tests/unit/file_list_order_test.cpp compares the sort with the passes one by one.)
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,19 @@ struct entry_spec {
     uint16_t    time;
 };
 
+// The hand-built entries are the test's own, each its own allocation.
+void free_built_list() {
+    while (file_list) {
+        file_entry* next = file_list->next;
+        rt_free(file_list);
+        file_list = next;
+    }
+    file_list_tail = nullptr;
+    file_count = 0;
+}
+
 void build_list(const std::vector<entry_spec>& specs) {
-    release_file_list();
+    free_built_list();
     for (const entry_spec& s : specs) {
         size_t length = rt_strlen(s.name);
         file_entry* e = static_cast<file_entry*>(rt_alloc(sizeof(file_entry) + length + 1));
@@ -80,7 +90,7 @@ protected:
         list_sentinel = static_cast<file_entry*>(rt_alloc(sizeof(file_entry)));
     }
     void TearDown() override {
-        release_file_list();
+        free_built_list();
         rt_free(list_sentinel);
         list_sentinel = nullptr;
         long_names_active = 0;
@@ -93,7 +103,7 @@ TEST_P(SortFileList, OrdersByTheSettings) {
     settings.reverse = c.reverse;
     long_names_active = c.long_names;
     build_list(c.long_names ? long_set : short_set);
-    sort_file_list();
+    order_file_list();
     std::string letters;
     for (file_entry* e = file_list; e; e = e->next) letters += c.long_names ? letter_of(e) : e->name[0];
     EXPECT_EQ(c.expected, letters) << "sort " << int(c.sort) << " reverse " << int(c.reverse);
@@ -130,7 +140,6 @@ TEST(Comparators, TableOfResults) {
     b.date = 0x0001;
     a.time = 5;
     b.time = 5;
-    a.is_dir = 0x10;
     struct { list_comparator compare; int expected; const char* label; } cases[] = {
         {cmp_name, -1, "prefix is less"},      {cmp_name_rev, 1, "reversed"},
         {cmp_long_name, 0, "case folded"},     {cmp_long_name_rev, 0, "case folded"},
@@ -138,33 +147,8 @@ TEST(Comparators, TableOfResults) {
         {cmp_size, -1, "full width"},          {cmp_size_rev, 1, "full width"},
         {cmp_date, 1, "unsigned"},             {cmp_date_rev, -1, "unsigned"},
         {cmp_time, 0, "equal"},                {cmp_time_rev, 0, "equal"},
-        {cmp_dirs_first, -1, "directory first"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, c.compare(&a, &b)) << c.label;
-    EXPECT_EQ(1, cmp_dirs_first(&b, &a));
-    EXPECT_EQ(0, cmp_dirs_first(&b, &b));
-    EXPECT_EQ(0, cmp_dirs_first(&a, &a));
-}
-
-TEST(MergeRuns, TakesTheFirstRunOnEqualKeys) {
-    file_entry sentinel{};
-    list_sentinel = &sentinel;
-    file_entry x{}, y{}, z{};
-    char nx[] = "x", ny[] = "y", nz[] = "z";
-    x.name = nx;
-    y.name = ny;
-    z.name = nz;
-    x.size = 1;
-    y.size = 1;
-    z.size = 0;
-    x.next = nullptr;
-    z.next = &y;   // run B: z (0), y (1)
-    merge_sort(cmp_size);   // sets the comparator; file_list is empty
-    file_entry* merged = merge_runs(&x, &z);
-    std::string names;
-    for (file_entry* e = merged; e; e = e->next) names += e->name;
-    EXPECT_EQ("zxy", names);
-    list_sentinel = nullptr;
 }
 
 // Through the directory reader: directories first after any sort, in their sorted order.
@@ -215,74 +199,6 @@ TEST_F(DirsFirst, AfterEverySort) {
     EXPECT_EQ("zeta m c.txt b.txt a.txt ", names_after(1, 1, 1));
     EXPECT_EQ("zeta m c.txt a.txt b.txt ", names_after(2, 0, 1));   // equal sizes keep search order
     EXPECT_EQ("a.txt b.txt c.txt zeta m ", names_after(2, 1, 0));
-}
-
-// Every sort setting against the passes applied one by one with a stable sort of an array,
-// on random lists with many equal keys: the one-pass sort and the directories-first walk
-// must give the very same order.
-TEST(SortEquivalence, OnePassEqualsThePassesOneByOne) {
-    std::mt19937 random(7);
-    file_entry sentinel{};
-    list_sentinel = &sentinel;
-    const char* names[] = {"a", "A", "b.c", "B.C", "b.C", "ab", "", ".x", "a.txt", "A.TXT", "z"};
-    const char* exts[] = {"", ".c", ".C", ".txt", ".TXT", ".x"};
-    struct pass_table { uint8_t sort; uint8_t reverse; std::vector<list_comparator> short_passes, long_passes; };
-    const pass_table tables[] = {
-        {0, 0, {cmp_name, cmp_ext}, {cmp_long_name, cmp_ext}},
-        {0, 1, {cmp_name_rev, cmp_ext_rev}, {cmp_long_name_rev, cmp_ext_rev}},
-        {1, 0, {cmp_ext, cmp_name}, {cmp_ext, cmp_long_name}},
-        {1, 1, {cmp_ext_rev, cmp_name_rev}, {cmp_ext_rev, cmp_long_name_rev}},
-        {2, 0, {cmp_size}, {cmp_size}},
-        {2, 1, {cmp_size_rev}, {cmp_size_rev}},
-        {3, 0, {cmp_time, cmp_date}, {cmp_time, cmp_date}},
-        {3, 1, {cmp_time_rev, cmp_date_rev}, {cmp_time_rev, cmp_date_rev}},
-        {4, 0, {}, {}},
-    };
-    for (int round = 0; round < 30; ++round) {
-        std::vector<file_entry> entries(1 + random() % 300);
-        for (file_entry& e : entries) {
-            e = file_entry{};
-            e.name = const_cast<char*>(names[random() % 11]);
-            rt_strlcpy(e.base, names[random() % 11], BASE_CAP);
-            rt_strlcpy(e.ext, exts[random() % 6], EXT_CAP);
-            e.size = random() % 4;
-            e.date = static_cast<uint16_t>(random() % 3);
-            e.time = static_cast<uint16_t>(random() % 3);
-            e.is_dir = (random() % 3 == 0) ? 0x10 : 0;
-        }
-        for (const pass_table& t : tables) {
-            for (uint8_t long_names : {0, 1}) {
-                std::vector<file_entry*> expected;
-                for (file_entry& e : entries) expected.push_back(&e);
-                for (list_comparator pass : long_names ? t.long_passes : t.short_passes) {
-                    std::stable_sort(expected.begin(), expected.end(),
-                                     [pass](file_entry* a, file_entry* b) { return pass(a, b) < 0; });
-                }
-                std::stable_sort(expected.begin(), expected.end(),
-                                 [](file_entry* a, file_entry* b) { return cmp_dirs_first(a, b) < 0; });
-                file_list = nullptr;
-                for (size_t i = entries.size(); i-- > 0;) {
-                    entries[i].next = file_list;
-                    file_list = &entries[i];
-                }
-                settings.sort = t.sort;
-                settings.reverse = t.reverse;
-                long_names_active = long_names;
-                sort_file_list();
-                put_directories_first();
-                std::vector<file_entry*> got;
-                for (file_entry* e = file_list; e; e = e->next) got.push_back(e);
-                ASSERT_EQ(expected, got) << "sort " << int(t.sort) << " reverse " << int(t.reverse)
-                                         << " long " << int(long_names) << " round " << round;
-                ASSERT_EQ(got.back(), file_list_tail);
-            }
-        }
-    }
-    file_list = nullptr;
-    file_list_tail = nullptr;
-    list_sentinel = nullptr;
-    long_names_active = 0;
-    settings = default_settings;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,35 @@ TEST_F(TreeScan, LongNamePatternMatchingNothingIsReportedAndLeavesTheTopNode) {
     EXPECT_EQ(0u, value(tree_root->total_bytes));
     EXPECT_EQ(CLUSTER, value(tree_root->total_disk));
     EXPECT_EQ(0, scripted_open_lfn_handles());
+}
+
+// A folder that cannot be read is reported by name with both readers, counts as empty, and
+// makes the run end with exit code 2; the scan goes on beside it with a correct path.
+TEST_F(TreeScan, UnreadableFolderIsReportedAndTheRunFails) {
+    add_file("C:\\R\\LOCKED\\HIDDEN.BIN", 9999);
+    add_file("C:\\R\\OPEN\\SEEN.BIN", 10);
+    scripted_fail_searches_in("C:\\R\\LOCKED", EACCES);
+    for (bool long_names : {true, false}) {
+        clear_captured();
+        search_failed = 0;
+        scan("C:\\R\\*.*", long_names);
+        EXPECT_EQ(std::string("FindFirst: C:\\R\\") + (long_names ? "LOCKED" : "locked") + ": Permission denied\n",
+                  captured().err) << long_names;
+        EXPECT_EQ(1u, search_failed) << long_names;
+        EXPECT_EQ(10u, value(tree_root->total_bytes)) << long_names;
+        EXPECT_STREQ("C:\\R\\*.*", tree_path);
+        release_tree(tree_root);
+        tree_root = nullptr;
+    }
+}
+
+// A pattern of the top level that matches nothing is reported as the Parts say, but it is
+// no failure of the run.
+TEST_F(TreeScan, PatternMatchingNothingLeavesTheExitCodeAlone) {
+    add_file("C:\\DATA\\A.TXT", 10);
+    scan("C:\\DATA\\*.XYZ");
+    EXPECT_NE("", captured().err);
+    EXPECT_EQ(0u, search_failed);
 }
 
 TEST_F(TreeScan, ShortNamePatternMatchingNothingIsSilent) {
