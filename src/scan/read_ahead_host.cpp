@@ -84,24 +84,29 @@ void run_task(std::unique_lock<std::mutex>& hold, ahead_task& task) {
     if (--p.running == 0 && p.waiting) p.progress.notify_all();
 }
 
+// Runs a task when there is one; else looks at the counter for a while without the lock and
+// sleeps on wake (counted in sleepers) when it has not moved. The lock is held around it.
+void work_or_wait(std::unique_lock<std::mutex>& hold, const std::atomic<uint32_t>& counter,
+                  std::condition_variable& wake, unsigned& sleepers) {
+    ahead_task task;
+    if (next_task(&task)) {
+        run_task(hold, task);
+        return;
+    }
+    uint32_t seen = counter.load(std::memory_order_acquire);
+    hold.unlock();
+    bool moved = spin_until_moved(counter, seen);
+    hold = hold_ahead_lock();
+    if (moved || counter.load(std::memory_order_relaxed) != seen) return;
+    ++sleepers;
+    wake.wait(hold);
+    --sleepers;
+}
+
 void work_loop() {
     pool& p = the_pool();
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
-    for (;;) {
-        ahead_task task;
-        if (next_task(&task)) {
-            run_task(hold, task);
-            continue;
-        }
-        uint32_t seen = p.offered.load(std::memory_order_acquire);
-        hold.unlock();
-        bool moved = spin_until_moved(p.offered, seen);
-        hold = hold_ahead_lock();
-        if (moved || p.offered.load(std::memory_order_relaxed) != seen) continue;
-        ++p.sleeping;
-        p.work.wait(hold);
-        --p.sleeping;
-    }
+    for (;;) work_or_wait(hold, p.offered, p.work, p.sleeping);
 }
 
 void* worker_main(void*) {
@@ -144,19 +149,7 @@ std::unique_lock<std::mutex> hold_ahead_lock() {
 
 void wait_for_workers(std::unique_lock<std::mutex>& hold) {
     pool& p = the_pool();
-    ahead_task task;
-    if (next_task(&task)) {
-        run_task(hold, task);
-        return;
-    }
-    uint32_t seen = p.finished.load(std::memory_order_acquire);
-    hold.unlock();
-    bool moved = spin_until_moved(p.finished, seen);
-    hold = hold_ahead_lock();
-    if (moved || p.finished.load(std::memory_order_relaxed) != seen) return;
-    ++p.waiting;
-    p.progress.wait(hold);
-    --p.waiting;
+    work_or_wait(hold, p.finished, p.progress, p.waiting);
 }
 
 void wait_for_idle_workers(std::unique_lock<std::mutex>& hold) {
