@@ -46,7 +46,8 @@ foreach(source ${ZAVL_DOS_SOURCES})
   # Texts whose room the heap takes over after start-up (zavl_dos.ld) must not be
   # shared with other files through constant merging.
   set(own_texts)
-  if(stem STREQUAL "app_screens.cpp" OR stem STREQUAL "config_config_writer.cpp")
+  if(stem STREQUAL "app_screens.cpp" OR stem STREQUAL "config_config_writer.cpp" OR
+     stem STREQUAL "config_config_tables.cpp")
     set(own_texts -fno-merge-constants)
   endif()
   add_custom_command(
