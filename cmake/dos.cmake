@@ -46,7 +46,8 @@ foreach(source ${ZAVL_DOS_SOURCES})
   # Texts whose room the heap takes over after start-up (zavl_dos.ld) must not be
   # shared with other files through constant merging.
   set(own_texts)
-  if(stem STREQUAL "app_screens.cpp" OR stem STREQUAL "config_config_writer.cpp")
+  if(stem STREQUAL "app_screens.cpp" OR stem STREQUAL "config_config_writer.cpp" OR
+     stem STREQUAL "config_config_tables.cpp")
     set(own_texts -fno-merge-constants)
   endif()
   add_custom_command(
@@ -127,6 +128,9 @@ foreach(stem rt_text.cpp rt_text_dos.cpp rt_format.cpp rt_rt_dos.cpp rt_dos_call
 endforeach()
 zavl_dos_program(zavl_dos_probe PROBE.EXE ${CMAKE_SOURCE_DIR}/tests/dos/probe_dos.cpp ${ZAVL_DOS_PROBE_OBJECTS})
 set(ZAVL_DOS_PROBE ${zavl_dos_probe_EXE})
+
+# The measurement of the stack on call graphs of its own.
+add_test(NAME dos_stack_depth COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/tools/dos_stack_depth_test.py)
 
 # The DOSBox tests: ZAVL.EXE run headless on folders the script makes.
 add_test(NAME dos_dosbox
