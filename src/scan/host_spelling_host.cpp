@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "rt/name_escape_host.h"
@@ -93,11 +94,34 @@ std::string spell_part(const part_question& q) {
 
 namespace {
 
+// The last folder found spelled otherwise than written, for the next question about the
+// same path (the tree asks whether a folder may hold files, then searches it): one use.
+struct kept_folder {
+    const host_drive*        drive = nullptr;
+    std::vector<std::string> parts;   // as written
+    std::string              folder;  // host path
+} kept;
+
+void keep_folder(const dos_location& location, size_t part_count, const std::string& folder) {
+    kept.drive = location.drive;
+    kept.parts.assign(location.parts.begin(), location.parts.begin() + static_cast<long>(part_count));
+    kept.folder = folder;
+}
+
+bool take_kept_folder(const dos_location& location, size_t part_count, std::string* folder) {
+    bool same = kept.drive == location.drive && kept.parts.size() == part_count &&
+                std::equal(kept.parts.begin(), kept.parts.end(), location.parts.begin());
+    if (same) *folder = kept.folder;
+    kept.drive = nullptr;
+    return same;
+}
+
 bool resolve_folder(const dos_location& location, size_t part_count, size_t longest, std::string* folder,
                     std::vector<std::string>* resolved) {
     size_t written = 0;
     std::vector<std::string> spelled;
     std::string path;
+    if (!resolved && take_kept_folder(location, part_count, folder)) return true;
     if (part_count == 0) {
         path = location.drive->root;   // a drive's root is its folder
     } else if (!spell_parts(location, part_count, part_count, longest, nullptr, false, &written, &spelled, &path) ||
@@ -105,6 +129,7 @@ bool resolve_folder(const dos_location& location, size_t part_count, size_t long
         return false;
     }
     *folder = path;
+    if (!spelled.empty()) keep_folder(location, part_count, path);
     if (resolved) {
         resolved->assign(location.parts.begin(), location.parts.begin() + static_cast<long>(written));
         for (const std::string& name : spelled) {
@@ -124,6 +149,10 @@ bool resolve_host_folder(const dos_location& location, size_t part_count, std::s
 
 bool resolve_missing_folder(const dos_location& location, size_t part_count, std::string* folder) {
     return resolve_folder(location, part_count, part_count - (part_count > 0), folder, nullptr);
+}
+
+bool take_resolved_folder(const dos_location& location, size_t part_count, std::string* folder) {
+    return take_kept_folder(location, part_count, folder);
 }
 
 void respell_missing_path(dos_location* location, const char* folder) {

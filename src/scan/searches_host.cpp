@@ -114,6 +114,7 @@ bool next_long(host_search& search, lfn_find_data* data) {
 
 // Opens the folder of a wildcard search into a slot; NO_SLOT when it cannot be read.
 size_t open_search(search_target& target, bool is_short) {
+    recall_settled_folder(&target);
     int fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && settle_folder(&target)) {
         fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
