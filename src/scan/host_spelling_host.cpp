@@ -21,12 +21,25 @@ bool is_folder(const std::string& path, struct stat* st) {
     return stat(path.c_str(), st) == 0 && S_ISDIR(st->st_mode);
 }
 
+// Whether the folder of the first count - 1 parts has a kept table, unchanged, that does
+// not hold the last part as written: then that folder (host path and stat) is where the
+// part is spelled otherwise, found with one stat instead of a failing one first (a tree
+// walks through the aliases of one folder after another).
+bool last_part_missing(const dos_location& location, size_t count, std::string* path, struct stat* st) {
+    std::string parent = host_text(location, count - 1);
+    std::shared_ptr<const alias_table> table = kept_table_at(parent, st);
+    if (!table || !S_ISDIR(st->st_mode) || table->holds(unescape_name(location.parts[count - 1]))) return false;
+    *path = parent;
+    return true;
+}
+
 // The number of leading parts, at most count, that name a folder as written, with that
 // folder's host path and stat; NO_FOLDER when not even the drive's root is one. The host
 // may be asked about the folder of all count parts by a shorter name (count_folder, relative
 // to the working directory).
 size_t folders_as_written(const dos_location& location, size_t count, const char* count_folder, std::string* path,
                           struct stat* st) {
+    if (count > 0 && !count_folder && last_part_missing(location, count, path, st)) return count - 1;
     for (size_t parts = count;; --parts) {
         *path = host_text(location, parts);
         const char* asked = parts == count && count_folder ? count_folder : path->c_str();
