@@ -70,100 +70,6 @@ void wait_retrace_start(void) {
     }
 }
 
-// ---- the held screen ----
-// While the console scrolls faster than the BIOS timer ticks (a second scroll within the
-// tick of the one before, on the direct writer), the screen is held in a copy in memory
-// whose rows form a ring, so that a scroll moves no cells; video memory and the hardware
-// cursor get the copy as a whole once the tick has changed, at every wait for a key, at
-// console_flush and at the end. A listing that scrolls line after line then draws full
-// screens some 18 times a second instead of moving the whole screen for every line.
-
-struct held_screen {
-    uint16_t* cells;          // rows x cols cells, ring rows; null while nothing is held
-    uint8_t   top;            // the ring row that shows as screen row 0
-    uint16_t  tick;           // timer tick when the hold began
-    uint8_t   cursor_col;     // the cursor the console asked for meanwhile
-    uint8_t   cursor_row;
-    bool      cursor_visible;
-};
-
-held_screen hold = {nullptr, 0, 0, 0, 0, false};
-uint16_t last_scroll_tick = 0;   // timer tick of the last scroll on the direct writer
-bool scrolled = false;           // a scroll has been made since the last start
-
-uint16_t timer_tick(void) { return pc_peek_word(BIOS_DATA_SEGMENT, BDA_TIMER_TICKS); }
-
-bool can_hold(void) {
-    return video.output_method == OUTPUT_DIRECT && !timed() && pc_console.row_pitch == console.area_cols;
-}
-
-uint16_t* held_row(uint8_t row) {
-    unsigned ring_row = (static_cast<unsigned>(hold.top) + row) % console.area_rows;
-    return hold.cells + ring_row * console.area_cols;
-}
-
-void held_fill(uint8_t col, uint8_t row, uint16_t cell, unsigned count) {
-    uint16_t* at = held_row(row) + col;
-    for (unsigned i = 0; i < count; ++i) at[i] = cell;
-}
-
-// The screen into the copy; false when the heap has no room for it.
-bool begin_hold(void) {
-    unsigned cols = console.area_cols, rows = console.area_rows;
-    hold.cells = static_cast<uint16_t*>(rt_alloc(cols * rows * sizeof(uint16_t)));
-    if (!hold.cells) return false;
-    pc_copy_in(hold.cells, video.text_segment, cell_offset_of(0, 0), static_cast<uint16_t>(cols * rows));
-    hold.top = 0;
-    hold.tick = timer_tick();
-    hold.cursor_col = console.cursor_col;
-    hold.cursor_row = console.cursor_row;
-    hold.cursor_visible = false;
-    return true;
-}
-
-// The copy to video memory in screen order (the ring's rows from top on, then those before).
-void show_held(void) {
-    unsigned cols = console.area_cols;
-    unsigned below = static_cast<unsigned>(console.area_rows - hold.top);
-    pc_copy_out(video.text_segment, cell_offset_of(0, 0), hold.cells + hold.top * cols,
-                static_cast<uint16_t>(below * cols));
-    if (hold.top) {
-        pc_copy_out(video.text_segment, cell_offset_of(0, static_cast<uint8_t>(below)), hold.cells,
-                    static_cast<uint16_t>(hold.top * cols));
-    }
-}
-
-// Shows what is held and lets go of it: the cells, then the hardware cursor.
-void end_hold(void) {
-    if (!hold.cells) return;
-    show_held();
-    rt_free(hold.cells);
-    hold.cells = nullptr;
-    video.position_cache[page_index()] = UNKNOWN_WORD;
-    sync_cursor(hold.cursor_col, hold.cursor_row, hold.cursor_visible);
-}
-
-// A scroll of the direct writer into the held copy, holding the screen when the scroll
-// before came within the same tick. False: the scroll goes to video memory.
-bool held_scroll(uint8_t lines, uint8_t fill) {
-    uint16_t tick = timer_tick();
-    bool burst = scrolled && tick == last_scroll_tick;
-    last_scroll_tick = tick;
-    scrolled = true;
-    if (!hold.cells && !(burst && can_hold() && begin_hold())) return false;
-    uint8_t rows = console.area_rows;
-    uint16_t blank = make_word(fill, BLANK);
-    if (lines == 0 || lines >= rows) {
-        for (unsigned i = 0; i < static_cast<unsigned>(rows) * console.area_cols; ++i) hold.cells[i] = blank;
-        return true;
-    }
-    hold.top = static_cast<uint8_t>((hold.top + lines) % rows);
-    for (uint8_t row = static_cast<uint8_t>(rows - lines); row < rows; ++row) {
-        held_fill(0, row, blank, console.area_cols);
-    }
-    return true;
-}
-
 // The offset of (col, row): one step of two bytes from the cell before, else computed.
 uint16_t cell_at(uint8_t col, uint8_t row) {
     uint16_t offset;
@@ -262,6 +168,121 @@ void timed_fill(uint16_t to, uint16_t cell) {
     pc_poke_word(video.text_segment, to, cell);
 }
 
+// The hardware cursor on (col, row) with the console's shape, or hidden below the
+// screen; the BIOS is called only for what its caches do not hold.
+void show_cursor(uint8_t col, uint8_t row, bool visible) {
+    if (col < console.area_cols && row < console.area_rows) {
+        cell_at(col, row);
+    } else {
+        forget_cell();
+    }
+    uint16_t shape;
+    if (!visible) {
+        shape = static_cast<uint16_t>(pc_console.shape | SHAPE_CURSOR_OFF);
+        bios_shape(shape);
+        bios_position(make_word(console.area_rows, 0));
+    } else {
+        bios_position(make_word(row, col));
+        shape = pc_console.shape;
+        bios_shape(shape);
+    }
+    pc_console.shown_shape = shape;
+}
+
+// ---- the held screen ----
+// While the console scrolls faster than the BIOS timer ticks (a second scroll within the
+// tick of the one before, on the direct writer), the screen is held in a copy in memory
+// whose rows form a ring, so that a scroll moves no cells; video memory and the hardware
+// cursor get the copy as a whole once the tick has changed, at every wait for a key, at
+// console_flush and at the end. A listing that scrolls line after line then draws full
+// screens some 18 times a second instead of moving the whole screen for every line.
+
+struct held_screen {
+    uint16_t* cells;          // rows x cols cells, ring rows; null while nothing is held
+    uint8_t   top;            // the ring row that shows as screen row 0
+    uint16_t  tick;           // timer tick when the hold began
+    uint8_t   cursor_col;     // the cursor the console asked for meanwhile
+    uint8_t   cursor_row;
+    bool      cursor_visible;
+};
+
+held_screen hold = {nullptr, 0, 0, 0, 0, false};
+uint16_t last_scroll_tick = 0;   // timer tick of the last scroll on the direct writer
+bool scrolled = false;           // a scroll has been made since the last start
+
+uint16_t timer_tick(void) { return pc_peek_word(BIOS_DATA_SEGMENT, BDA_TIMER_TICKS); }
+
+bool can_hold(void) {
+    return video.output_method == OUTPUT_DIRECT && !timed() && pc_console.row_pitch == console.area_cols;
+}
+
+uint16_t* held_row(uint8_t row) {
+    unsigned ring_row = (static_cast<unsigned>(hold.top) + row) % console.area_rows;
+    return hold.cells + ring_row * console.area_cols;
+}
+
+void held_fill(uint8_t col, uint8_t row, uint16_t cell, unsigned count) {
+    uint16_t* at = held_row(row) + col;
+    for (unsigned i = 0; i < count; ++i) at[i] = cell;
+}
+
+// The screen into the copy; false when the heap has no room for it.
+bool begin_hold(void) {
+    unsigned cols = console.area_cols, rows = console.area_rows;
+    hold.cells = static_cast<uint16_t*>(rt_alloc(cols * rows * sizeof(uint16_t)));
+    if (!hold.cells) return false;
+    pc_copy_in(hold.cells, video.text_segment, cell_offset_of(0, 0), static_cast<uint16_t>(cols * rows));
+    hold.top = 0;
+    hold.tick = timer_tick();
+    hold.cursor_col = console.cursor_col;
+    hold.cursor_row = console.cursor_row;
+    hold.cursor_visible = false;
+    return true;
+}
+
+// The copy to video memory in screen order (the ring's rows from top on, then those before).
+void show_held(void) {
+    unsigned cols = console.area_cols;
+    unsigned below = static_cast<unsigned>(console.area_rows - hold.top);
+    pc_copy_out(video.text_segment, cell_offset_of(0, 0), hold.cells + hold.top * cols,
+                static_cast<uint16_t>(below * cols));
+    if (hold.top) {
+        pc_copy_out(video.text_segment, cell_offset_of(0, static_cast<uint8_t>(below)), hold.cells,
+                    static_cast<uint16_t>(hold.top * cols));
+    }
+}
+
+// Shows what is held and lets go of it: the cells, then the hardware cursor.
+void end_hold(void) {
+    if (!hold.cells) return;
+    show_held();
+    rt_free(hold.cells);
+    hold.cells = nullptr;
+    video.position_cache[page_index()] = UNKNOWN_WORD;
+    show_cursor(hold.cursor_col, hold.cursor_row, hold.cursor_visible);
+}
+
+// A scroll of the direct writer into the held copy, holding the screen when the scroll
+// before came within the same tick. False: the scroll goes to video memory.
+bool held_scroll(uint8_t lines, uint8_t fill) {
+    uint16_t tick = timer_tick();
+    bool burst = scrolled && tick == last_scroll_tick;
+    last_scroll_tick = tick;
+    scrolled = true;
+    if (!hold.cells && !(burst && can_hold() && begin_hold())) return false;
+    uint8_t rows = console.area_rows;
+    uint16_t blank = make_word(fill, BLANK);
+    if (lines == 0 || lines >= rows) {
+        for (unsigned i = 0; i < static_cast<unsigned>(rows) * console.area_cols; ++i) hold.cells[i] = blank;
+        return true;
+    }
+    hold.top = static_cast<uint8_t>((hold.top + lines) % rows);
+    for (uint8_t row = static_cast<uint8_t>(rows - lines); row < rows; ++row) {
+        held_fill(0, row, blank, console.area_cols);
+    }
+    return true;
+}
+
 // The direct path of scroll_area: rows moved up in video memory, the bottom rows blanked.
 void direct_scroll(uint8_t lines, uint8_t fill) {
     uint8_t rows = console.area_rows, cols = console.area_cols;
@@ -337,29 +358,11 @@ void put_cell(uint8_t col, uint8_t row, uint8_t character, uint8_t attr) {
 }
 
 void sync_cursor(uint8_t col, uint8_t row, bool visible) {
-    if (hold.cells) {
-        hold.cursor_col = col;
-        hold.cursor_row = row;
-        hold.cursor_visible = visible;
-        if (timer_tick() != hold.tick) end_hold();
-        return;
-    }
-    if (col < console.area_cols && row < console.area_rows) {
-        cell_at(col, row);
-    } else {
-        forget_cell();
-    }
-    uint16_t shape;
-    if (!visible) {
-        shape = static_cast<uint16_t>(pc_console.shape | SHAPE_CURSOR_OFF);
-        bios_shape(shape);
-        bios_position(make_word(console.area_rows, 0));
-    } else {
-        bios_position(make_word(row, col));
-        shape = pc_console.shape;
-        bios_shape(shape);
-    }
-    pc_console.shown_shape = shape;
+    if (!hold.cells) return show_cursor(col, row, visible);
+    hold.cursor_col = col;
+    hold.cursor_row = row;
+    hold.cursor_visible = visible;
+    if (timer_tick() != hold.tick) end_hold();
 }
 
 void scroll_area(uint8_t lines, uint8_t fill) {

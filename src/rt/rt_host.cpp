@@ -178,10 +178,13 @@ void rt_set_out_hook(void (*hook)(void)) { out_hook = hook; }
 unsigned long long rt_out_byte_count(void) { return out_total; }
 void rt_set_out_failure_handler(void (*handler)(void)) { out_failure_handler = handler; }
 
-// What a scan has made so far goes to the reader, and a pipe whose reader has gone fails
-// that write, or, with nothing to write, reports an error condition to poll: SIGPIPE then
-// comes as a write would raise it (ending the program unless it is ignored), and the
-// failure of the write after it.
+bool rt_out_needs_watching(void) { return isatty(1) != 1; }
+
+// What a scan has made so far goes to the reader (a full disk fails there), and a pipe
+// whose reader has gone fails that write, or, with nothing to write, reports an error
+// condition to poll: SIGPIPE then comes as a write would raise it (ending the program
+// unless it is ignored), and the failure of the write after it.
+
 void rt_check_out_reader(void) {
     if (out_failed || out_sink) return;
     rt_out_flush();

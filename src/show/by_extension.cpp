@@ -46,11 +46,12 @@ void put_long_name(uint8_t color, const char* name) {
         put_text(color, name);
         return;
     }
+    char base[LONG_NAME_CAP];
     size_t length = static_cast<size_t>(dot - name);
-    if (length >= sizeof token_buffer) length = sizeof token_buffer - 1;
-    rt_memcpy(token_buffer, name, length);
-    token_buffer[length] = 0;
-    put_text(color, token_buffer);
+    if (length >= sizeof base) length = sizeof base - 1;
+    rt_memcpy(base, name, length);
+    base[length] = 0;
+    put_text(color, base);
 }
 
 }  // namespace

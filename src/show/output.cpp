@@ -35,6 +35,15 @@ void put_text(uint8_t color, const char* text) {
     }
 }
 
+void put_formatted(uint8_t color, const char* format, ...) {
+    char line[LINE_CAP];
+    va_list args;
+    va_start(args, format);
+    rt_vformat(line, sizeof line, format, args);
+    va_end(args);
+    put_text(color, line);
+}
+
 // The console reads the text up to its terminator, cell by cell, so only the plain path
 // gains by the length.
 void put_bytes(uint8_t color, const char* text, size_t length) {

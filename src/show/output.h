@@ -7,6 +7,9 @@
 extern uint16_t line_count;   // lines ended since the title or the last prompt
 
 void put_text(uint8_t color, const char* text);
+// put_text of a line that rt_format makes of format and the arguments, in a line of its
+// own on the stack: LINE_CAP bytes, cut to fit.
+void put_formatted(uint8_t color, const char* format, ...);
 // put_text of a text whose length is known: its length bytes and then its terminator.
 void put_bytes(uint8_t color, const char* text, size_t length);
 // count copies of a code page 437 character (shown by glyph_text).

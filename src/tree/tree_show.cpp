@@ -74,8 +74,7 @@ const column_mark separator_marks[] = {
 
 void put_directory_line(void) {
     put_text(settings.colornhead, "Directory of ");
-    rt_format(token_buffer, sizeof token_buffer, "%-38s", group_dir);
-    put_text(settings.colorxhead, token_buffer);
+    put_formatted(settings.colorxhead, "%-38s", group_dir);
     if (rt_text_columns(group_dir, rt_strlen(group_dir)) > HEADING_NAME_WIDTH) put_newline();
     put_text(settings.colornhead, " Volume label is ");
     put_text(settings.colorxhead, volume_label);
