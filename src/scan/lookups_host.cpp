@@ -68,6 +68,14 @@ bool settle_folder(search_target* target) {
     return resolve_missing_folder(target->location, target->folder_parts, &target->folder);
 }
 
+void recall_settled_folder(search_target* target) {
+    std::string folder;
+    if (target->settled || !take_resolved_folder(target->location, target->folder_parts, &folder)) return;
+    target->folder = folder;
+    target->settled = true;
+    target->folder_checked = false;
+}
+
 bool locate_search(const char* path, search_target* target) {
     if (!locate_dos_path(path, &target->location)) return false;
     dos_location& location = target->location;

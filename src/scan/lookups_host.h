@@ -29,6 +29,9 @@ bool locate_search(const char* path, search_target* target);
 // Resolves the folder part by part (case, aliases) once the path as written failed; false
 // when that was done already or finds nothing.
 bool settle_folder(search_target* target);
+// Takes the folder that the last resolution found for the target's folder, spelled
+// otherwise than written, when it is the one that was just asked about.
+void recall_settled_folder(search_target* target);
 // The raw name and entry a direct look-up finds. A look-up names one entry by its path, as
 // a command line does, so a link to a folder is the folder there, as a shell resolves it;
 // links that a search meets stay entries of their own.

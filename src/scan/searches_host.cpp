@@ -114,6 +114,7 @@ bool next_long(host_search& search, lfn_find_data* data) {
 
 // Opens the folder of a wildcard search into a slot; NO_SLOT when it cannot be read.
 size_t open_search(search_target& target, bool is_short) {
+    recall_settled_folder(&target);
     int fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && settle_folder(&target)) {
         fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -158,7 +159,7 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
     size_t slot = open_search(target, true);
     if (slot == NO_SLOT) return DOS_PATH_NOT_FOUND;
     host_search& search = searches[slot];
-    search.table = directory_aliases(search.dir_fd);
+    search.table = directory_aliases(search.dir_fd, target.folder);
     search.mask = mask;
     short_pattern_form(target.pattern, search.form);
     if (!search.table || !next_short(search, record)) {
