@@ -129,6 +129,9 @@ endforeach()
 zavl_dos_program(zavl_dos_probe PROBE.EXE ${CMAKE_SOURCE_DIR}/tests/dos/probe_dos.cpp ${ZAVL_DOS_PROBE_OBJECTS})
 set(ZAVL_DOS_PROBE ${zavl_dos_probe_EXE})
 
+# The measurement of the stack on call graphs of its own.
+add_test(NAME dos_stack_depth COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/tools/dos_stack_depth_test.py)
+
 # The DOSBox tests: ZAVL.EXE run headless on folders the script makes.
 add_test(NAME dos_dosbox
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/dos/run-dosbox-tests ${ZAVL_DOS_EXE}

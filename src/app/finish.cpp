@@ -25,7 +25,7 @@ bool rows_switched = false;            // ega_keep switched the screen to more r
 bool rows_from_console(int8_t adapter) { return adapter == ADAPTER_EGA || adapter == ADAPTER_VGA; }
 
 uint16_t console_rows() {
-    uint8_t columns = 80, rows = 25;
+    uint8_t columns = SCREEN_COLUMNS, rows = 25;
     console_size(&columns, &rows);
     return rows;
 }
@@ -43,7 +43,7 @@ uint16_t rows_for_adapter(int8_t adapter) {
 // scroll the first lines away unread.
 void keep_many_rows(int8_t adapter) {
     uint8_t rows = adapter == ADAPTER_EGA ? 43 : adapter == ADAPTER_VGA ? 50 : 0;
-    if (rows && console_set_rows(80, rows) == 0) {
+    if (rows && console_set_rows(SCREEN_COLUMNS, rows) == 0) {
         screen_rows = rows;
         rows_switched = true;
     }

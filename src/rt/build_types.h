@@ -31,5 +31,5 @@ enum { PROMPT_ERASED_ON_ESCAPE = 1 };    // the shell's prompt after Escape star
 enum { CELLS_ARE_BYTES = 0 };            // cells hold UTF-8 characters (next_cell_char decides)
 #endif
 
-// The shared work line holds one formatted line: a path and its decoration.
+// A formatted line: a path and its decoration.
 enum { LINE_CAP = PATH_CAP + 256 };

@@ -13,12 +13,13 @@
 namespace {
 
 struct cached_table {
-    dev_t device;
-    ino_t inode;
+    dev_t           device;
+    ino_t           inode;
     struct timespec modified;
     struct timespec changed;
+    std::string     path;    // the host path the directory was opened by
     std::shared_ptr<const alias_table> table;
-    uint64_t used;
+    uint64_t        used;
 };
 
 enum { KEPT_TABLES = 4 };
@@ -29,12 +30,15 @@ bool same_time(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+bool same_directory(const cached_table& kept, const struct stat& st) {
+    return kept.device == st.st_dev && kept.inode == st.st_ino && same_time(kept.modified, st.st_mtim) &&
+           same_time(kept.changed, st.st_ctim);
+}
 
 // The kept table of the directory with this stat, or null.
 std::shared_ptr<const alias_table> kept_table(const struct stat& st) {
     for (cached_table& kept : cache) {
-        if (kept.device == st.st_dev && kept.inode == st.st_ino && same_time(kept.modified, st.st_mtim) &&
-            same_time(kept.changed, st.st_ctim)) {
+        if (same_directory(kept, st)) {
             kept.used = ++use_clock;
             return kept.table;
         }
@@ -42,8 +46,8 @@ std::shared_ptr<const alias_table> kept_table(const struct stat& st) {
     return nullptr;
 }
 
-void keep_table(const struct stat& st, std::shared_ptr<const alias_table> table) {
-    cached_table fresh{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, std::move(table), ++use_clock};
+void keep_table(const struct stat& st, const std::string& path, std::shared_ptr<const alias_table> table) {
+    cached_table fresh{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, path, std::move(table), ++use_clock};
     if (cache.size() < KEPT_TABLES) {
         cache.push_back(std::move(fresh));
         return;
@@ -104,13 +108,21 @@ size_t alias_table::alias_owner(std::string_view name) const {
     return found.empty() ? NO_ALIAS_OWNER : found.front();
 }
 
-std::shared_ptr<const alias_table> directory_aliases(int dir_fd) {
+bool alias_table::holds(std::string_view name) const {
+    if (!by_name.built()) by_name.build(names);
+    for (size_t i : by_name.matches(names, name)) {
+        if (names[i] == name) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<const alias_table> directory_aliases(int dir_fd, const std::string& path) {
     struct stat st;
     if (fstat(dir_fd, &st) != 0) return nullptr;
     if (std::shared_ptr<const alias_table> kept = kept_table(st)) return kept;
     std::shared_ptr<alias_table> table = read_table(dir_fd);
     if (!table) return nullptr;
-    keep_table(st, table);
+    keep_table(st, path, table);
     return table;
 }
 
@@ -118,7 +130,17 @@ std::shared_ptr<const alias_table> folder_aliases(const std::string& folder, con
     if (std::shared_ptr<const alias_table> kept = kept_table(st)) return kept;
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    std::shared_ptr<const alias_table> table = directory_aliases(fd);
+    std::shared_ptr<const alias_table> table = directory_aliases(fd, folder);
     close(fd);
     return table;
+}
+
+std::shared_ptr<const alias_table> kept_table_at(const std::string& folder, struct stat* st) {
+    for (cached_table& kept : cache) {
+        if (kept.path != folder) continue;
+        if (stat(folder.c_str(), st) != 0 || !same_directory(kept, *st)) return nullptr;
+        kept.used = ++use_clock;
+        return kept.table;
+    }
+    return nullptr;
 }

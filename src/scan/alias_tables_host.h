@@ -22,6 +22,8 @@ struct alias_table {
     const std::vector<std::string>& aliases() const;
     // The alias of a raw name, or null.
     const std::string* alias_of(std::string_view name) const;
+    // Whether the directory holds a raw name, spelled so.
+    bool holds(std::string_view name) const;
     // The positions of the names equal to name regardless of case, in byte order of the
     // names (the one spelled as asked among them).
     std::vector<size_t> case_variants(std::string_view name) const;
@@ -37,11 +39,14 @@ private:
 
 enum : size_t { NO_ALIAS_OWNER = static_cast<size_t>(-1) };
 
-// The table of the directory open as dir_fd, built once and kept while the directory does
-// not change (a few recent directories are kept). Null when it cannot be read. A table is
-// read through dir_fd, which must be at its start (as opened) and is then used up for
-// reading entries.
-std::shared_ptr<const alias_table> directory_aliases(int dir_fd);
+// The table of the directory open as dir_fd (opened by the host path path), built once and
+// kept while the directory does not change (a few recent directories are kept). Null when
+// it cannot be read. A table is read through dir_fd, which must be at its start (as
+// opened) and is then used up for reading entries.
+std::shared_ptr<const alias_table> directory_aliases(int dir_fd, const std::string& path);
 // The same for a folder named by its host path, whose stat (st) keys the kept tables: a
 // kept table is found without opening the folder.
 std::shared_ptr<const alias_table> folder_aliases(const std::string& folder, const struct stat& st);
+// The kept table read by the host path folder, when the folder there is still the same
+// directory unchanged (one stat, into st); null otherwise, or when none was read so.
+std::shared_ptr<const alias_table> kept_table_at(const std::string& folder, struct stat* st);

@@ -19,10 +19,6 @@ const unsigned sized = STATX_TYPE | STATX_MODE | STATX_SIZE;
 std::atomic<bool> statx_missing{false};
 uint8_t stamps_asked = STAMP_ALL;   // the stamps lfn_find_stamps asked for
 
-bool is_dot_entry(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
 const char* base_name(const char* name) {
     const char* slash = std::strrchr(name, '/');
     return slash ? slash + 1 : name;

@@ -114,10 +114,6 @@ void add_long_entry(const lfn_find_data& found) {
     append_entry(entry);
 }
 
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
 // Matches texts of given lengths: the wild_match rules on spans.
 int match_spans(const char* a, size_t a_length, const char* b, size_t b_length) {
     for (size_t i = 0;; ++i) {
@@ -174,7 +170,7 @@ uint8_t read_long_names(const char* spec) {
         if (attr & ATTR_VOLUME) continue;
         if (attr & ATTR_DIRECTORY) {
             if (settings.list_mode == LIST_FILES_ONLY) continue;
-            if (is_dot_or_dot_dot(found.name)) continue;
+            if (is_dot_entry(found.name)) continue;
         }
         add_long_entry(found);
     } while (lfn_find_next(handle, &found) == 0);

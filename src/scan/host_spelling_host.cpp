@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "rt/name_escape_host.h"
@@ -20,12 +21,25 @@ bool is_folder(const std::string& path, struct stat* st) {
     return stat(path.c_str(), st) == 0 && S_ISDIR(st->st_mode);
 }
 
+// Whether the folder of the first count - 1 parts has a kept table, unchanged, that does
+// not hold the last part as written: then that folder (host path and stat) is where the
+// part is spelled otherwise, found with one stat instead of a failing one first (a tree
+// walks through the aliases of one folder after another).
+bool last_part_missing(const dos_location& location, size_t count, std::string* path, struct stat* st) {
+    std::string parent = host_text(location, count - 1);
+    std::shared_ptr<const alias_table> table = kept_table_at(parent, st);
+    if (!table || !S_ISDIR(st->st_mode) || table->holds(unescape_name(location.parts[count - 1]))) return false;
+    *path = parent;
+    return true;
+}
+
 // The number of leading parts, at most count, that name a folder as written, with that
 // folder's host path and stat; NO_FOLDER when not even the drive's root is one. The host
 // may be asked about the folder of all count parts by a shorter name (count_folder, relative
 // to the working directory).
 size_t folders_as_written(const dos_location& location, size_t count, const char* count_folder, std::string* path,
                           struct stat* st) {
+    if (count > 0 && !count_folder && last_part_missing(location, count, path, st)) return count - 1;
     for (size_t parts = count;; --parts) {
         *path = host_text(location, parts);
         const char* asked = parts == count && count_folder ? count_folder : path->c_str();
@@ -93,11 +107,34 @@ std::string spell_part(const part_question& q) {
 
 namespace {
 
+// The last folder found spelled otherwise than written, for the next question about the
+// same path (the tree asks whether a folder may hold files, then searches it): one use.
+struct kept_folder {
+    const host_drive*        drive = nullptr;
+    std::vector<std::string> parts;   // as written
+    std::string              folder;  // host path
+} kept;
+
+void keep_folder(const dos_location& location, size_t part_count, const std::string& folder) {
+    kept.drive = location.drive;
+    kept.parts.assign(location.parts.begin(), location.parts.begin() + static_cast<long>(part_count));
+    kept.folder = folder;
+}
+
+bool take_kept_folder(const dos_location& location, size_t part_count, std::string* folder) {
+    bool same = kept.drive == location.drive && kept.parts.size() == part_count &&
+                std::equal(kept.parts.begin(), kept.parts.end(), location.parts.begin());
+    if (same) *folder = kept.folder;
+    kept.drive = nullptr;
+    return same;
+}
+
 bool resolve_folder(const dos_location& location, size_t part_count, size_t longest, std::string* folder,
                     std::vector<std::string>* resolved) {
     size_t written = 0;
     std::vector<std::string> spelled;
     std::string path;
+    if (!resolved && take_kept_folder(location, part_count, folder)) return true;
     if (part_count == 0) {
         path = location.drive->root;   // a drive's root is its folder
     } else if (!spell_parts(location, part_count, part_count, longest, nullptr, false, &written, &spelled, &path) ||
@@ -105,6 +142,7 @@ bool resolve_folder(const dos_location& location, size_t part_count, size_t long
         return false;
     }
     *folder = path;
+    if (!spelled.empty()) keep_folder(location, part_count, path);
     if (resolved) {
         resolved->assign(location.parts.begin(), location.parts.begin() + static_cast<long>(written));
         for (const std::string& name : spelled) {
@@ -124,6 +162,10 @@ bool resolve_host_folder(const dos_location& location, size_t part_count, std::s
 
 bool resolve_missing_folder(const dos_location& location, size_t part_count, std::string* folder) {
     return resolve_folder(location, part_count, part_count - (part_count > 0), folder, nullptr);
+}
+
+bool take_resolved_folder(const dos_location& location, size_t part_count, std::string* folder) {
+    return take_kept_folder(location, part_count, folder);
 }
 
 void respell_missing_path(dos_location* location, const char* folder) {

@@ -19,6 +19,9 @@ bool resolve_host_folder(const dos_location& location, size_t part_count, std::s
                          std::vector<std::string>* resolved);
 // The same for a folder that the caller saw missing as written.
 bool resolve_missing_folder(const dos_location& location, size_t part_count, std::string* folder);
+// The folder that the last resolution found for the same parts spelled otherwise than
+// written, once (a resolution keeps its answer for the next question about its path).
+bool take_resolved_folder(const dos_location& location, size_t part_count, std::string* folder);
 // Gives each part of a path that does not exist as written (the caller saw it missing) the
 // host's spelling, escaped, from the root down, until a part is not found. folder, when
 // not null, is a shorter host name of the folder of the last part (relative to the working

@@ -32,10 +32,6 @@ bool ready_for_batches(host_search& search) {
 
 }  // namespace
 
-bool is_dot_name(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
 bool read_listed_entry(int dir_fd, const listed_name& listed, bool walk, host_entry* entry) {
     if (!walk) return read_host_entry(dir_fd, listed.name, entry);
     if (listed.type != DT_DIR) return read_sized_entry(dir_fd, listed.name, entry);
@@ -80,7 +76,7 @@ bool next_found(host_search& search, const char** name, host_entry* entry) {
         if (search.batches || ready_for_batches(search)) return next_batched(search, name, entry);
         if (!next_listed_name(search, &listed)) return false;
         scan_tick();
-        if (is_dot_name(listed.name)) continue;
+        if (is_dot_entry(listed.name)) continue;
         if (!search.match_all && !long_name_matches(search.pattern, listed.name)) continue;
         if (!read_listed_entry(search.dir_fd, listed, search.walk, entry)) continue;
         if (!keep_found(search, listed.name, *entry)) continue;

@@ -20,7 +20,6 @@ struct listed_name {
     unsigned char type;
 };
 
-bool is_dot_name(const char* name);
 // The entry a listed name stands for in the folder open as dir_fd; false when it is gone.
 bool read_listed_entry(int dir_fd, const listed_name& listed, bool walk, host_entry* entry);
 // The next name of the search's folder ("." and ".." included); false at its end.

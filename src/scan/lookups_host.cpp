@@ -68,6 +68,14 @@ bool settle_folder(search_target* target) {
     return resolve_missing_folder(target->location, target->folder_parts, &target->folder);
 }
 
+void recall_settled_folder(search_target* target) {
+    std::string folder;
+    if (target->settled || !take_resolved_folder(target->location, target->folder_parts, &folder)) return;
+    target->folder = folder;
+    target->settled = true;
+    target->folder_checked = false;
+}
+
 bool locate_search(const char* path, search_target* target) {
     if (!locate_dos_path(path, &target->location)) return false;
     dos_location& location = target->location;
@@ -84,6 +92,7 @@ bool locate_search(const char* path, search_target* target) {
 }
 
 int open_target_folder(search_target& target) {
+    recall_settled_folder(&target);
     int fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && settle_folder(&target)) {
         fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

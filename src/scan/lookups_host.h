@@ -29,6 +29,9 @@ bool locate_search(const char* path, search_target* target);
 // Resolves the folder part by part (case, aliases) once the path as written failed; false
 // when that was done already or finds nothing.
 bool settle_folder(search_target* target);
+// Takes the folder that the last resolution found for the target's folder, spelled
+// otherwise than written, when it is the one that was just asked about.
+void recall_settled_folder(search_target* target);
 // Opens the folder a wildcard search names (as written, else resolved); -1 with errno.
 int open_target_folder(search_target& target);
 // The raw name and entry a direct look-up finds. A look-up names one entry by its path, as

@@ -139,7 +139,7 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
     size_t slot = open_search(target, true);
     if (slot == NO_SLOT) return DOS_PATH_NOT_FOUND;
     host_search& search = searches[slot];
-    search.table = directory_aliases(search.dir_fd);
+    search.table = directory_aliases(search.dir_fd, target.folder);
     search.mask = mask;
     short_pattern_form(target.pattern, search.form);
     if (!search.table || !next_short(search, record)) {

@@ -251,8 +251,9 @@ std::vector<ranked_name> byte_order(const std::vector<std::string>& names) {
 // folder holds it.
 void give_tails(const std::vector<ranked_name>& ranked, const std::vector<size_t>& need_tail,
                 const alias_set& names_83, std::vector<alias_text>* given) {
-    alias_numbers next_tail(64);     // full basis -> number to try
-    alias_numbers lowest_free(64);   // first alias of a run -> lowest number not tried
+    if (need_tail.empty()) return;
+    alias_numbers next_tail(16);     // full basis -> number to try
+    alias_numbers lowest_free(16);   // first alias of a run -> lowest number not tried
     for (size_t i : need_tail) {
         const basis& b = ranked[i].b;
         uint64_t& number = number_of(&next_tail, without_tail(b), 1);
@@ -301,6 +302,7 @@ bool alias_without_tail(std::string_view name, char alias[SHORT_NAME_CAP]) {
 }
 
 std::vector<std::string> make_aliases(const std::vector<std::string>& names) {
+    if (names.empty()) return {};
     std::vector<ranked_name> ranked = byte_order(names);
     std::vector<alias_text> given = aliases_by_rank(ranked);
     std::vector<std::string> aliases(names.size());

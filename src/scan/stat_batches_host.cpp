@@ -63,7 +63,7 @@ bool read_block(host_search& search, std::vector<std::shared_ptr<stat_batch>>* m
     for (ssize_t at = 0; at < got;) {
         const dirent64* found = reinterpret_cast<const dirent64*>(block.get() + at);
         at += found->d_reclen;
-        if (is_dot_name(found->d_name)) continue;
+        if (is_dot_entry(found->d_name)) continue;
         if (!search.match_all && !long_name_matches(search.pattern, found->d_name)) continue;
         if (!batch || batch->names.size() == BATCH_ENTRIES) {
             batch = std::make_shared<stat_batch>();

@@ -82,7 +82,7 @@ bool read_entries(int fd, ahead_reading* reading, std::vector<std::string>* fold
         for (ssize_t at = 0; at < got;) {
             const dirent64* found = reinterpret_cast<const dirent64*>(block.get() + at);
             at += found->d_reclen;
-            if (is_dot_name(found->d_name)) continue;
+            if (is_dot_entry(found->d_name)) continue;
             listed_name listed{found->d_name, found->d_type};
             host_entry entry;
             if (read_listed_entry(fd, listed, true, &entry)) add_entry(listed, entry, reading, folders);

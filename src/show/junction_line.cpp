@@ -10,8 +10,6 @@
 #include "show/listing.h"
 #include "show/output.h"
 
-static_assert(int(FRAME_LINE_LENGTH) * int(GLYPH_TEXT_CAP) < int(LINE_CAP), "a junction line fits the work line");
-
 namespace {
 
 // Whether index i of the frame line is a cell separator: i = j x (w + 1) - 1 for
@@ -31,13 +29,14 @@ char* build_junction_line(char* line, unsigned cap, uint8_t tee) {
     const char* horizontal = glyph_text(frame_chars[FRAME_HORIZONTAL]);
     const char* junction = glyph_text(tee);
     line[0] = 0;
-    for (unsigned i = 0; i < FRAME_LINE_LENGTH; ++i) {
+    for (unsigned i = 0; i < FRAME_LENGTH; ++i) {
         rt_strlcat(line, is_separator(i, cells, width) ? junction : horizontal, cap);
     }
     return line;
 }
 
 void put_junction_line(uint8_t tee) {
-    put_text(settings.colorframe, build_junction_line(token_buffer, sizeof token_buffer, tee));
+    char line[unsigned{FRAME_LENGTH} * GLYPH_TEXT_CAP + 1];
+    put_text(settings.colorframe, build_junction_line(line, sizeof line, tee));
     put_newline();
 }
