@@ -22,8 +22,6 @@ file_entry* list_sentinel = nullptr;
 
 namespace {
 
-// list_mode values that list entries at all: 0 everything, 2 files only.
-enum { LIST_ALL = 0, LIST_FILES_ONLY = 2 };
 // A long name's extension counts only when it is this short (the dot and five more).
 enum { LONG_EXT_LIMIT = 6 };
 
@@ -80,8 +78,8 @@ void add_short_entry(const find_record& found) {
 // or for any other value the last write.
 uint8_t listed_stamp_bit() {
     switch (settings.fdate_option) {
-    case 1: return STAMP_LAST_ACCESS;
-    case 2: return STAMP_CREATION;
+    case DATE_LAST_ACCESS: return STAMP_LAST_ACCESS;
+    case DATE_CREATION: return STAMP_CREATION;
     default: return STAMP_LAST_WRITE;
     }
 }

@@ -93,11 +93,12 @@ struct setting_keys {
 };
 
 const setting_keys keys_by_sort[][2] = {
-    {{cmp_ext, cmp_name}, {cmp_ext_rev, cmp_name_rev}},     // 0: extension, then name
-    {{cmp_name, cmp_ext}, {cmp_name_rev, cmp_ext_rev}},     // 1: name, then extension
-    {{cmp_size, nullptr}, {cmp_size_rev, nullptr}},         // 2: size
-    {{cmp_date, cmp_time}, {cmp_date_rev, cmp_time_rev}},   // 3: date, then time
+    {{cmp_ext, cmp_name}, {cmp_ext_rev, cmp_name_rev}},     // SORT_EXTENSION: then name
+    {{cmp_name, cmp_ext}, {cmp_name_rev, cmp_ext_rev}},     // SORT_NAME: then extension
+    {{cmp_size, nullptr}, {cmp_size_rev, nullptr}},         // SORT_SIZE
+    {{cmp_date, cmp_time}, {cmp_date_rev, cmp_time_rev}},   // SORT_DATE: then time
 };
+static_assert(sizeof keys_by_sort / sizeof keys_by_sort[0] == SORT_NONE, "SORT_NONE and above keep the order");
 
 // Each comparator with the bytes of an entry that order the same way.
 const key_part key_parts[] = {

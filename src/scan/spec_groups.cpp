@@ -13,8 +13,6 @@
 
 namespace {
 
-enum { LIST_TREE = 1 };   // list_mode of the directory tree
-
 bool text_greater(const char* a, const char* b) { return rt_strcmp(a, b) > 0; }
 
 // Heap sort of the table into ascending byte order. Equal texts are equal bytes, so the

@@ -52,7 +52,7 @@ int cmp_tree_disk(const void* a, const void* b) {
 int cmp_tree_disk_rev(const void* a, const void* b) { return cmp_tree_disk(b, a); }
 
 void sort_tree(void) {
-    if (settings.sort == 2) tree_comparator = settings.reverse ? cmp_tree_disk_rev : cmp_tree_disk;
+    if (settings.sort == SORT_SIZE) tree_comparator = settings.reverse ? cmp_tree_disk_rev : cmp_tree_disk;
     else tree_comparator = settings.reverse ? cmp_tree_name_rev : cmp_tree_name;
     tree_root = sort_tree_lists(tree_root);
 }

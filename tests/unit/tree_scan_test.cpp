@@ -72,7 +72,7 @@ protected:
     // Scans spec as tree_list does for one specification.
     void scan(const char* spec, bool long_names = true) {
         long_names_active = long_names ? 1 : 0;
-        find_attr_mask = settings.show_all ? 0xF7 : 0x10;
+        find_attr_mask = settings.show_all ? SEARCH_ALL_ENTRIES : SEARCH_VISIBLE_ENTRIES;
         tree_start(spec);
     }
     scripted_drive* drive = nullptr;
@@ -467,13 +467,13 @@ protected:
 
 TEST_F(TreeSort, OrdersEveryLevel) {
     using v = std::vector<std::string>;
-    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(1, 0));
-    EXPECT_EQ((v{"e", "d", "c", "b", "A", "A/z", "A/Y"}), sorted(1, 1));
-    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(0, 0)) << "any other sort: names";
-    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(4, 0));
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(SORT_NAME, 0));
+    EXPECT_EQ((v{"e", "d", "c", "b", "A", "A/z", "A/Y"}), sorted(SORT_NAME, 1));
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(SORT_EXTENSION, 0)) << "any other sort: names";
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(SORT_NONE, 0));
     // Size: d 1 cluster; b and c 2 each (search order kept); e 4; A 3 + its two folders of 2.
-    EXPECT_EQ((v{"d", "b", "c", "e", "A", "A/z", "A/Y"}), sorted(2, 0));
-    EXPECT_EQ((v{"A", "e", "b", "c", "d", "A/z", "A/Y"}), sorted(2, 1));
+    EXPECT_EQ((v{"d", "b", "c", "e", "A", "A/z", "A/Y"}), sorted(SORT_SIZE, 0));
+    EXPECT_EQ((v{"A", "e", "b", "c", "d", "A/z", "A/Y"}), sorted(SORT_SIZE, 1));
 }
 
 TEST(TreeComparators, CompareAsDocumented) {
