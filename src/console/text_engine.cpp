@@ -156,6 +156,18 @@ void timed_fill(uint16_t to, uint16_t cell) {
     pc_poke_word(video.text_segment, to, cell);
 }
 
+// count copies of cell from offset to on: each in a retrace of its own where the adapter
+// snows, else all at once.
+void fill_cells(uint16_t to, uint16_t cell, uint8_t count) {
+    if (timed()) {
+        pc_disable_interrupts();
+        for (uint8_t i = 0; i < count; ++i) timed_fill(static_cast<uint16_t>(to + 2 * i), cell);
+        pc_enable_interrupts();
+    } else {
+        pc_fill_words(video.text_segment, to, cell, count);
+    }
+}
+
 // The hardware cursor on (col, row) with the console's shape, or hidden below the
 // screen; the BIOS is called only for what its caches do not hold.
 void show_cursor(uint8_t col, uint8_t row, bool visible) {
@@ -298,14 +310,7 @@ void direct_scroll(uint8_t lines, uint8_t fill) {
         }
     }
     for (uint8_t row = static_cast<uint8_t>(rows - lines); row < rows; ++row) {
-        uint16_t to = cell_offset_of(0, row);
-        if (timed()) {
-            pc_disable_interrupts();
-            for (uint8_t col = 0; col < cols; ++col) timed_fill(static_cast<uint16_t>(to + 2 * col), blank);
-            pc_enable_interrupts();
-        } else {
-            pc_fill_words(video.text_segment, to, blank, cols);
-        }
+        fill_cells(cell_offset_of(0, row), blank, cols);
     }
 }
 
@@ -480,15 +485,7 @@ void pc_writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
         sync_cursor(console.cursor_col, console.cursor_row, inside && !console.cursor_hidden);
         return;
     }
-    uint16_t offset = cell_at(col, row);
-    uint16_t cell = make_word(attr, BLANK);
-    if (timed()) {
-        pc_disable_interrupts();
-        for (uint8_t i = 0; i < count; ++i) timed_fill(static_cast<uint16_t>(offset + 2 * i), cell);
-        pc_enable_interrupts();
-    } else {
-        pc_fill_words(video.text_segment, offset, cell, count);
-    }
+    fill_cells(cell_at(col, row), make_word(attr, BLANK), count);
 }
 
 void pc_writer_scroll(uint8_t lines, uint8_t attr) { scroll_area(lines, attr); }
