@@ -197,13 +197,14 @@ size_t open_walk_search(search_target& target) {
 void leave_walk_search(host_search& search) {
     std::shared_ptr<folder_descriptor> folder = std::move(search.walk_folder);
     std::shared_ptr<walk_node> node = std::move(search.step_node);
+    std::vector<std::shared_ptr<walk_node>> children = new_nodes(search.found_folders);
     search.dir_fd = -1;
     search.walk = false;
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
     walk_tree& walk = the_walk();
     if (!node || node->dropped || walk.current != node.get() || !walk.searching) return;
     walk.searching = false;
-    add_children(node.get(), search.found_folders);
+    add_children(node.get(), std::move(children));
     release_unneeded(node.get());
     wake_workers();
 }

@@ -100,9 +100,11 @@ walk_tree& the_walk();
 // The node after node in preorder among the nodes known; its own subfolders only when
 // descend is set. Null at the end of what is known.
 walk_node* next_in_walk(walk_node* node, bool descend);
-// Adds subfolders (raw names) to the end of the node's children, waiting; in the waiting
-// list they take the node's place, or stand after everything listed below it.
-void add_children(walk_node* node, const std::vector<std::string>& names);
+// Nodes for subfolders (raw names), waiting; made without the lock.
+std::vector<std::shared_ptr<walk_node>> new_nodes(const std::vector<std::string>& names);
+// Adds such nodes to the end of the node's children; in the waiting list they take the
+// node's place, or stand after everything listed below it.
+void add_children(walk_node* node, std::vector<std::shared_ptr<walk_node>>&& children);
 // Takes a node out of the waiting list.
 void unlist(walk_node* node);
 // Claims a waiting node for reading: its parent needs one descriptor less for it.
