@@ -154,7 +154,8 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
 
 uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     search_target target;
-    if (!locate_search(path, &target)) {
+    bool walk = walk_active();
+    if (!(walk && locate_walk_step(path, &target)) && !locate_search(path, &target)) {
         errno = ENOENT;
         return 0;
     }
@@ -171,7 +172,7 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
         fill_find_data(entry, name.c_str(), data);
         return static_cast<uint16_t>(slot + 1);
     }
-    size_t slot = walk_active() ? open_walk_search(target) : open_search(target, false);
+    size_t slot = walk ? open_walk_search(path, target) : open_search(target, false);
     if (slot == NO_SLOT) return 0;
     host_search& search = searches[slot];
     search.pattern = target.pattern;

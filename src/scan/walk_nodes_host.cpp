@@ -181,5 +181,6 @@ void reset_walk() {
     if (walk.top) drop_node(walk.top.get());
     walk.current = nullptr;
     walk.current_path.clear();
+    walk.current_dos.clear();
     walk.searching = false;
 }
