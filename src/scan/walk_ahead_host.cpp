@@ -134,7 +134,7 @@ void finish_reading(walk_node* node, folder_result* result) {
         node->state = walk_state::failed;
     }
     unlist(node);
-    if (window_open(walk)) wake_workers();
+    if (window_open(walk)) wake_workers(walk.waiting_count);
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ bool next_walk_task(ahead_task* task) {
     node->state = walk_state::reading;
     ++walk.ahead_count;
     release_unneeded(node->parent);
-    if (window_open(walk)) wake_workers();
+    if (window_open(walk)) wake_workers(walk.waiting_count);
     std::shared_ptr<folder_result> result = std::make_shared<folder_result>();
     task->run = [held, parent, result] { read_ahead(*parent, held->name, result.get()); };
     task->finish = [held, result] { finish_reading(held.get(), result.get()); };

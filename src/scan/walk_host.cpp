@@ -143,7 +143,7 @@ bool take_reading(lock_hold& hold, walk_node* node, const char* path, search_tar
     node->state = walk_state::taken;
     std::shared_ptr<folder_descriptor> folder = node->folder;
     std::shared_ptr<folder_descriptor> parent = node->parent ? node->parent->folder : nullptr;
-    wake_workers();
+    wake_workers(walk.waiting_count);
     hold.unlock();
     if (!still_current(*reading, folder.get(), parent.get(), node, target.folder)) {
         hold.lock();
@@ -258,7 +258,7 @@ void leave_walk_search(host_search& search) {
     walk.searching = false;
     add_children(node.get(), std::move(children));
     release_unneeded(node.get());
-    wake_workers();
+    wake_workers(walk.waiting_count);
 }
 
 int walk_descriptor_budget() {
