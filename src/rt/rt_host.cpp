@@ -247,9 +247,10 @@ int next_text_char(rt_file* file) {
         file->held = EOF;
         return c;
     }
-    int c = std::getc(file->stream);
+    // The stream is this file's alone: no other thread takes from it, so no lock is taken.
+    int c = getc_unlocked(file->stream);
     if (c == '\r') {
-        int d = std::getc(file->stream);
+        int d = getc_unlocked(file->stream);
         if (d == '\n') return '\n';
         if (d != EOF) std::ungetc(d, file->stream);
     }
