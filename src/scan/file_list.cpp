@@ -10,6 +10,7 @@
 #include "rt/rt.h"
 #include "scan/dos_services.h"
 #include "scan/entry_store.h"
+#include "scan/qualified_files.h"
 #include "scan/sorting.h"
 #include "scan/specs.h"
 #include "show/listing.h"
@@ -145,9 +146,30 @@ uint8_t read_short_names(const char* spec) {
     return 0;
 }
 
+// Whether the long-name reader lists an entry its search found.
+bool long_entry_listed(const lfn_find_data& found) {
+    uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
+    if (attr & ATTR_VOLUME) return false;
+    if (attr & ATTR_DIRECTORY) return settings.list_mode != LIST_FILES_ONLY && !is_dot_or_dot_dot(found.name);
+    return true;
+}
+
+// The long-name search's rule for its allowed attributes: hidden, system, directory and
+// volume entries only where allowed has their bit.
+bool long_search_allows(uint8_t attr, uint8_t allowed) {
+    const uint8_t guarded = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY | ATTR_VOLUME;
+    return (attr & guarded & ~allowed) == 0;
+}
+
+// A specification of one file whose entry its qualification found is not looked up again.
 // Only the stamp shown is asked of the search.
 uint8_t read_long_names(const char* spec) {
     lfn_find_data found;
+    if (take_qualified_file(spec, &found)) {
+        uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
+        if (long_search_allows(attr, find_attr_mask) && long_entry_listed(found)) add_long_entry(found);
+        return 0;
+    }
     lfn_find_stamps(listed_stamp_bit());
     uint16_t handle = lfn_find_first(spec, 0, find_attr_mask, &found);
     if (!handle) {
@@ -155,13 +177,7 @@ uint8_t read_long_names(const char* spec) {
         return search_failure();
     }
     do {
-        uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
-        if (attr & ATTR_VOLUME) continue;
-        if (attr & ATTR_DIRECTORY) {
-            if (settings.list_mode == LIST_FILES_ONLY) continue;
-            if (is_dot_or_dot_dot(found.name)) continue;
-        }
-        add_long_entry(found);
+        if (long_entry_listed(found)) add_long_entry(found);
     } while (lfn_find_next(handle, &found) == 0);
     lfn_find_close(handle);
     lfn_find_stamps(STAMP_ALL);
