@@ -21,6 +21,15 @@ file_entry* file_list_tail = nullptr;
 int         file_count = 0;
 file_entry* list_sentinel = nullptr;
 
+// By fdate_option: the last access, the creation, or for any other value the last write.
+uint8_t listed_stamps(void) {
+    switch (settings.fdate_option) {
+    case 1: return STAMP_LAST_ACCESS;
+    case 2: return STAMP_CREATION;
+    default: return STAMP_LAST_WRITE;
+    }
+}
+
 namespace {
 
 // list_mode values that list entries at all: 0 everything, 2 files only.
@@ -77,18 +86,9 @@ void add_short_entry(const find_record& found) {
     append_entry(entry);
 }
 
-// The stamp a long-name listing shows, by fdate_option: the last access, the creation,
-// or for any other value the last write.
-uint8_t listed_stamp_bit() {
-    switch (settings.fdate_option) {
-    case 1: return STAMP_LAST_ACCESS;
-    case 2: return STAMP_CREATION;
-    default: return STAMP_LAST_WRITE;
-    }
-}
 
 const dos_stamp& listed_stamp(const lfn_find_data& found) {
-    switch (listed_stamp_bit()) {
+    switch (listed_stamps()) {
     case STAMP_LAST_ACCESS: return found.last_access;
     case STAMP_CREATION: return found.creation;
     default: return found.last_write;
@@ -170,7 +170,7 @@ uint8_t read_long_names(const char* spec) {
         if (long_search_allows(attr, find_attr_mask) && long_entry_listed(found)) add_long_entry(found);
         return 0;
     }
-    lfn_find_stamps(listed_stamp_bit());
+    lfn_find_stamps(listed_stamps());
     uint16_t handle = lfn_find_first(spec, 0, find_attr_mask, &found);
     if (!handle) {
         lfn_find_stamps(STAMP_ALL);

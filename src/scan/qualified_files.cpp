@@ -1,5 +1,6 @@
 // The entries found by qualifying specifications of one file: a table open to addressing by
-// the specification's pointer, grown by doubling.
+// the specification's pointer, grown by doubling. A text freed and another one made at its
+// place while the table lives would need another length and last part to be taken for it.
 #include "scan/qualified_files.h"
 
 #include "rt/rt.h"
@@ -9,7 +10,8 @@ namespace {
 // What the listing reads of a found entry; its name is the last part of the specification.
 struct kept_file {
     const char* spec;        // the specification's text in target_specs; null: a free slot
-    uint32_t    hash;        // of that text, against a pointer that names another text now
+    uint32_t    length;      // of that text, and the hash of its last part, against a
+    uint32_t    hash;        // pointer that names another text by now
     uint8_t     taken;       // the listing has taken it
     uint8_t     attr;
     dos_stamp   stamps[3];   // creation, last access, last write
@@ -61,13 +63,21 @@ bool grow_table() {
     return true;
 }
 
-// The part of a specification after its last backslash.
-const char* last_part(const char* spec) {
-    const char* part = spec;
-    for (const char* p = spec; *p; ++p) {
-        if (*p == '\\') part = p + 1;
-    }
-    return part;
+// A specification's length and where its last part (after its last backslash) begins.
+struct spec_text {
+    size_t length;
+    size_t last;
+};
+
+spec_text measure(const char* spec) {
+    size_t length = rt_strlen(spec);
+    size_t last = length;
+    while (last > 0 && spec[last - 1] != '\\') --last;
+    return spec_text{length, last};
+}
+
+uint32_t part_hash(const char* spec, const spec_text& text) {
+    return text_hash(spec + text.last) ^ static_cast<uint32_t>(text.length);
 }
 
 }  // namespace
@@ -90,16 +100,22 @@ void keep_qualified_file(const char* spec) {
     if (2 * (table_used + 1) > table_room && !grow_table()) return;
     kept_file* slot = find_slot(table, table_room, spec);
     if (!slot->spec) ++table_used;
+    spec_text text = measure(spec);
     *slot = noted.entry;
     slot->spec = spec;
-    slot->hash = text_hash(spec);
+    slot->length = static_cast<uint32_t>(text.length);
+    slot->hash = part_hash(spec, text);
     slot->taken = 0;
 }
 
 bool take_qualified_file(const char* spec, lfn_find_data* found) {
     if (!table_room) return false;
     kept_file* slot = find_slot(table, table_room, spec);
-    if (!slot->spec || slot->taken || slot->hash != text_hash(spec)) return false;
+    if (!slot->spec || slot->taken) return false;
+    spec_text text = measure(spec);
+    if (slot->length != text.length || slot->hash != part_hash(spec, text)) return false;
+    size_t name_length = text.length - text.last;
+    if (name_length >= sizeof found->name) return false;
     slot->taken = 1;
     found->attributes = slot->attr;
     found->creation = slot->stamps[0];
@@ -107,7 +123,7 @@ bool take_qualified_file(const char* spec, lfn_find_data* found) {
     found->last_write = slot->stamps[2];
     found->size_high = slot->size_high;
     found->size_low = slot->size_low;
-    rt_strlcpy(found->name, last_part(spec), sizeof found->name);
+    rt_memcpy(found->name, spec + text.last, name_length + 1);
     return true;
 }
 

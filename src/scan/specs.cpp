@@ -2,6 +2,7 @@
 #include "scan/specs.h"
 
 #include "rt/rt.h"
+#include "scan/file_list.h"
 #include "scan/qualified_files.h"
 
 char     group_dir[PATH_CAP];
@@ -76,8 +77,11 @@ uint8_t qualify_long_name(char* spec, char* result) {
         if (!append(result, all_files)) return QUALIFY_FAILED;
     } else {
         drop_trailing_backslash(result);
+        // Only the stamp a listing shows: the entry of a file is kept for the listing.
         lfn_find_data found;
+        lfn_find_stamps(listed_stamps());
         uint16_t handle = lfn_find_first(result, 0, ANY_ATTRIBUTE, &found);
+        lfn_find_stamps(STAMP_ALL);
         if (!handle) {
             outcome = QUALIFY_FAILED;
         } else {

@@ -94,7 +94,7 @@ TEST_F(SpecGroups, AKeptEntryIsTakenOnceAndOnlyByItsText) {
     EXPECT_EQ(10u, found.size_low);
     EXPECT_FALSE(take_qualified_file(target_specs[0], &found));
     check_specs();
-    target_specs[0][3] = 's';   // the same pointer, another text
+    target_specs[0][5] = 'b';   // the same pointer, another name
     EXPECT_FALSE(take_qualified_file(target_specs[0], &found));
 }
 
