@@ -108,9 +108,37 @@ void console_set_color(uint8_t attribute) { console.write_attr = attribute; }
 
 void console_set_background(uint8_t attribute) { console.fill_attr = attribute; }
 
+namespace {
+
+// Printable ASCII: one cell each, shown as itself.
+bool is_plain_byte(uint8_t c) { return c >= 0x20 && c < 0x7F; }
+
+// Writes the printable ASCII bytes from p on as one run, as put_char would one by one, and
+// returns the bytes it took. The last one before a byte of another character set is left
+// to put_char: marks that follow it may belong to its cell.
+size_t put_plain_run(const char* p) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(p);
+    size_t n = 0;
+    while (is_plain_byte(bytes[n])) ++n;
+    if (n > 0 && bytes[n] >= 0x80) --n;
+    if (n == 0) return 0;
+    size_t room = inside() ? static_cast<size_t>(console.area_cols - console.cursor_col) : 0;
+    size_t shown = n < room ? n : room;
+    if (shown) writer_text(console.cursor_col, console.cursor_row, p, static_cast<uint8_t>(shown), console.write_attr);
+    size_t next = console.cursor_col + n;
+    console.cursor_col = static_cast<uint8_t>(next > COLUMN_LIMIT ? COLUMN_LIMIT : next);
+    return n;
+}
+
+}  // namespace
+
 void console_write(const char* text) {
     const char* p = text;
     while (*p) {
+        if (size_t run = put_plain_run(p)) {
+            p += run;
+            continue;
+        }
         switch (static_cast<uint8_t>(*p)) {
         case BEL:
             sync_cursor();

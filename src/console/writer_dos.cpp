@@ -42,6 +42,16 @@ void writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t a
     pc_writer_cell(col, row, character, attr);
 }
 
+void writer_text(uint8_t col, uint8_t row, const char* text, uint8_t count, uint8_t attr) {
+    cell_char cell;
+    cell.text[1] = 0;
+    cell.width = 1;
+    for (uint8_t i = 0; i < count; ++i) {
+        cell.text[0] = text[i];
+        pc_writer_cell(static_cast<uint8_t>(col + i), row, &cell, attr);
+    }
+}
+
 void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
     pc_writer_blank(col, row, count, attr);
 }

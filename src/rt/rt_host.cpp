@@ -387,6 +387,11 @@ const char* rt_error_text(void) {
 void rt_err_line(const char* text) { write_err_line(shown_on_stderr(text)); }
 
 void rt_out(const char* text) { out_decoded(text, std::strlen(text)); }
+
+void rt_out_shown_bytes(const char* bytes, size_t n) {
+    out_total += n;
+    buffer_out(bytes, n);
+}
 void rt_out_bytes(const char* bytes, size_t n) { out_decoded(bytes, n); }
 
 void rt_out_flush(void) {

@@ -50,9 +50,38 @@ file_entry* new_entry(size_t name_length) {
     return entry;
 }
 
+// The colours of the extensions met last, by a hash of the extension: a folder holds few
+// extensions, each named by many files, and each would try the patterns of ext_colors one
+// by one. Emptied as each reading starts, since the table and the settings may change
+// between readings.
+enum { COLOR_MEMO_SLOTS = 16 };
+struct color_memo {
+    char    ext[EXT_CAP];
+    uint8_t attr;
+    uint8_t used;
+} color_memos[COLOR_MEMO_SLOTS];
+
+void forget_colors() {
+    for (color_memo& memo : color_memos) memo.used = 0;
+}
+
+void color_entry(file_entry* entry) {
+    unsigned hash = 0;
+    for (const char* c = entry->ext; *c; ++c) hash = hash * 31 + static_cast<unsigned char>(*c);
+    color_memo& memo = color_memos[hash % COLOR_MEMO_SLOTS];
+    if (memo.used && rt_strcmp(memo.ext, entry->ext) == 0) {
+        entry->name_color = memo.attr;
+        return;
+    }
+    assign_color(entry);
+    rt_memcpy(memo.ext, entry->ext, EXT_CAP);
+    memo.attr = entry->name_color;
+    memo.used = 1;
+}
+
 // Colours, marks and appends a filled entry.
 void append_entry(file_entry* entry) {
-    if (settings.color) assign_color(entry);
+    if (settings.color) color_entry(entry);
     entry->is_dir = static_cast<uint8_t>(entry->attr & ATTR_DIRECTORY);
     entry->next = nullptr;
     if (file_list) file_list_tail->next = entry;
@@ -136,6 +165,7 @@ int match_spans(const char* a, size_t a_length, const char* b, size_t b_length) 
 }  // namespace
 
 uint8_t read_short_names(const char* spec) {
+    forget_colors();
     find_record found;
     if (short_find_first(spec, find_attr_mask, &found) != 0) return search_failure();
     do {
@@ -165,6 +195,7 @@ bool long_search_allows(uint8_t attr, uint8_t allowed) {
 // Only the stamp shown is asked of the search.
 uint8_t read_long_names(const char* spec) {
     lfn_find_data found;
+    forget_colors();
     if (take_qualified_file(spec, &found)) {
         uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
         if (long_search_allows(attr, find_attr_mask) && long_entry_listed(found)) add_long_entry(found);
