@@ -16,7 +16,7 @@ set(ZAVL_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(ZAVL_DOS_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-use-cxa-atexit -nostdlib -fno-pic -fno-asynchronous-unwind-tables
-    -fno-tree-loop-distribute-patterns -mstringop-strategy=libcall -ffixed-edi -ffunction-sections -fdata-sections -malign-data=abi -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
+    -fno-tree-loop-distribute-patterns -mstringop-strategy=libcall -ffixed-edi -fcallgraph-info=su -ffunction-sections -fdata-sections -malign-data=abi -nostdinc -isystem ${ZAVL_DOS_COMPILER_INCLUDE}
     -I${CMAKE_SOURCE_DIR}/src -DZAVL_DOS -std=c++20 ${ZAVL_WARNINGS})
 
 # The core (every source but the host bindings and main_host) and the DOS bindings.
@@ -46,7 +46,8 @@ foreach(source ${ZAVL_DOS_SOURCES})
   # Texts whose room the heap takes over after start-up (zavl_dos.ld) must not be
   # shared with other files through constant merging.
   set(own_texts)
-  if(stem STREQUAL "app_screens.cpp" OR stem STREQUAL "config_config_writer.cpp")
+  if(stem STREQUAL "app_screens.cpp" OR stem STREQUAL "config_config_writer.cpp" OR
+     stem STREQUAL "config_config_tables.cpp")
     set(own_texts -fno-merge-constants)
   endif()
   add_custom_command(
@@ -62,14 +63,23 @@ foreach(source ${ZAVL_DOS_SOURCES})
 endforeach()
 
 set(ZAVL_DOS_SCRIPT ${CMAKE_SOURCE_DIR}/src/rt/zavl_dos.ld)
+# The stack the heap leaves free: the deepest chain of calls over the call graphs that the
+# compiler writes beside the objects (-fcallgraph-info), and room for interrupts.
+set(ZAVL_DOS_STACK ${ZAVL_DOS_DIR}/stack_bytes.ld)
+add_custom_command(
+  OUTPUT ${ZAVL_DOS_STACK}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/dos-stack-depth ${ZAVL_DOS_DIR}/obj ${ZAVL_DOS_STACK}
+  DEPENDS ${ZAVL_DOS_OBJECTS} ${CMAKE_SOURCE_DIR}/tools/dos-stack-depth
+  COMMENT "DOS: the deepest stack"
+  VERBATIM)
 set(ZAVL_DOS_ELF ${ZAVL_DOS_DIR}/zavl_dos.elf)
 set(ZAVL_DOS_EXE ${ZAVL_DOS_DIR}/ZAVL.EXE)
 add_custom_command(
   OUTPUT ${ZAVL_DOS_EXE}
-  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections --gc-sections -nostdlib
-          -Map=${ZAVL_DOS_DIR}/zavl_dos.map -o ${ZAVL_DOS_ELF} ${ZAVL_DOS_OBJECTS}
+  COMMAND ${ZAVL_DOS_LD} -m elf_i386 -L ${ZAVL_DOS_DIR} -T ${ZAVL_DOS_SCRIPT} --no-check-sections --gc-sections
+          -nostdlib -Map=${ZAVL_DOS_DIR}/zavl_dos.map -o ${ZAVL_DOS_ELF} ${ZAVL_DOS_OBJECTS}
   COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_ELF} ${ZAVL_DOS_EXE}
-  DEPENDS ${ZAVL_DOS_OBJECTS} ${ZAVL_DOS_SCRIPT}
+  DEPENDS ${ZAVL_DOS_OBJECTS} ${ZAVL_DOS_SCRIPT} ${ZAVL_DOS_STACK}
   COMMENT "DOS: linking ZAVL.EXE"
   VERBATIM)
 add_custom_target(zavl_dos ALL DEPENDS ${ZAVL_DOS_EXE})
@@ -89,8 +99,8 @@ function(zavl_dos_program target exe_name source)
   set(exe ${ZAVL_DOS_DIR}/${exe_name})
   add_custom_command(
     OUTPUT ${exe}
-    COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections --gc-sections
-            -nostdlib -o ${ZAVL_DOS_DIR}/${target}.elf ${ARGN} ${object}
+    COMMAND ${ZAVL_DOS_LD} -m elf_i386 -L ${ZAVL_DOS_DIR} -T ${ZAVL_DOS_SCRIPT} --no-check-sections
+            --gc-sections -nostdlib -o ${ZAVL_DOS_DIR}/${target}.elf ${ARGN} ${object}
     COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/${target}.elf ${exe}
     DEPENDS ${ARGN} ${object} ${ZAVL_DOS_SCRIPT}
     COMMENT "DOS: linking ${exe_name}"
@@ -118,6 +128,9 @@ foreach(stem rt_text.cpp rt_text_dos.cpp rt_format.cpp rt_rt_dos.cpp rt_dos_call
 endforeach()
 zavl_dos_program(zavl_dos_probe PROBE.EXE ${CMAKE_SOURCE_DIR}/tests/dos/probe_dos.cpp ${ZAVL_DOS_PROBE_OBJECTS})
 set(ZAVL_DOS_PROBE ${zavl_dos_probe_EXE})
+
+# The measurement of the stack on call graphs of its own.
+add_test(NAME dos_stack_depth COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/tools/dos_stack_depth_test.py)
 
 # The DOSBox tests: ZAVL.EXE run headless on folders the script makes.
 add_test(NAME dos_dosbox
@@ -151,7 +164,7 @@ function(zavl_dos_tool target exe_name source)
   set(exe ${ZAVL_DOS_DIR}/${exe_name})
   add_custom_command(
     OUTPUT ${exe}
-    COMMAND ${ZAVL_DOS_LD} -m elf_i386 -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
+    COMMAND ${ZAVL_DOS_LD} -m elf_i386 -L ${ZAVL_DOS_DIR} -T ${ZAVL_DOS_SCRIPT} --no-check-sections -nostdlib
             --gc-sections -o ${ZAVL_DOS_DIR}/${target}.elf ${linked}
     COMMAND ${ZAVL_DOS_OBJCOPY} -O binary ${ZAVL_DOS_DIR}/${target}.elf ${exe}
     DEPENDS ${linked} ${ZAVL_DOS_SCRIPT}

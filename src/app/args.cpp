@@ -12,7 +12,6 @@ char     exclude_specs[EXCLUDE_LIMIT][EXCLUDE_TEXT_CAP];
 unsigned exclude_spec_count = 0;
 char     batch_before[BATCH_TEXT_CAP];
 char     batch_after[BATCH_TEXT_CAP];
-char     token_buffer[LINE_CAP];
 
 namespace {
 
@@ -60,20 +59,22 @@ const char* parse_cluster(const char* p) {
 }
 
 // One token at p, by the case its first character selects; returns where it stopped.
+// A token longer than a line is cut to one.
 const char* parse_item(const char* p) {
     if (starts_switches(*p)) return parse_cluster(p + 1);
+    char token[LINE_CAP];
     switch (*p) {
     case '!':
-        p = next_token(p + 1, token_buffer, sizeof token_buffer);
-        add_exclusion(token_buffer);
+        p = next_token(p + 1, token, sizeof token);
+        add_exclusion(token);
         return p;
     case '[':
         return next_token(p + 1, batch_before, sizeof batch_before);
     case ']':
         return next_token(p + 1, batch_after, sizeof batch_after);
     default:
-        p = next_token(p, token_buffer, sizeof token_buffer);
-        add_target_spec(token_buffer);
+        p = next_token(p, token, sizeof token);
+        add_target_spec(token);
         return p;
     }
 }
@@ -119,10 +120,12 @@ void parse_argument(const char* token) {
     }
     const char* text = (c == '!' || c == '[' || c == ']') ? token + 1 : token;
     switch (c) {
-    case '!':
-        rt_strlcpy(token_buffer, text, sizeof token_buffer);
-        add_exclusion(token_buffer);
+    case '!': {
+        char cut[LINE_CAP];   // cut to a line, as the parser of argument strings cuts it
+        rt_strlcpy(cut, text, sizeof cut);
+        add_exclusion(cut);
         break;
+    }
     case '[': rt_strlcpy(batch_before, text, sizeof batch_before); break;
     case ']': rt_strlcpy(batch_after, text, sizeof batch_after); break;
     default: add_target_spec(text); break;

@@ -18,7 +18,6 @@ extern char     exclude_specs[EXCLUDE_LIMIT][EXCLUDE_TEXT_CAP];   // extensions,
 extern unsigned exclude_spec_count;
 extern char     batch_before[BATCH_TEXT_CAP];   // written before each name in batch mode
 extern char     batch_after[BATCH_TEXT_CAP];    // written after each name in batch mode
-extern char     token_buffer[LINE_CAP];         // the shared work line
 
 extern uint16_t screen_rows;       // text rows on the screen
 extern uint16_t column_count;      // listing columns

@@ -58,8 +58,9 @@ void check_specs(void) {
         replace_target_spec(i, work);
         if (result == QUALIFIED_FILE) keep_qualified_file(target_specs[i]);
         if (result == QUALIFY_FAILED) {
-            rt_format(token_buffer, sizeof token_buffer, "path %s", target_specs[i]);
-            exit_program(EXIT_BAD_PATH, token_buffer);
+            char text[LINE_CAP];
+            rt_format(text, sizeof text, "path %s", target_specs[i]);
+            exit_program(EXIT_BAD_PATH, text);
         }
     }
 }
@@ -74,10 +75,7 @@ void default_spec(void) {
 }
 
 void print_lines(const char* const* lines) {
-    for (; *lines; ++lines) {
-        rt_format(token_buffer, sizeof token_buffer, "%s\n", *lines);
-        put_text(settings.colordefalt, token_buffer);
-    }
+    for (; *lines; ++lines) put_formatted(settings.colordefalt, "%s\n", *lines);
 }
 
 void run_driver(void) {

@@ -33,7 +33,7 @@ void free_number_texts() {
 void print_exit_message(uint16_t code, const char* text) {
     const char* message = code < EXIT_MESSAGE_COUNT ? exit_messages[code] : nullptr;
     if (!message) return;
-    char line[LINE_CAP + 64];   // text may be token_buffer itself
+    char line[LINE_CAP + 64];   // text may be a whole formatted line
     if (text) rt_format(line, sizeof line, "%s: %s\n", text, message);
     else rt_format(line, sizeof line, "%s\n", message);
     rt_out(line);

@@ -35,7 +35,7 @@ void read_program_path() {
     if (path) program_path = path;
 }
 
-// Every source of settings has been read: the default configuration file's texts are
+// Every source of settings has been read: the configuration file's tables and texts are
 // past use, and the screens' texts unless a screen was asked for. Their room serves the
 // heap, which a listing of 1,000 entries needs whole.
 void give_texts_to_heap() {

@@ -15,6 +15,7 @@
 #include "app/messages.h"
 #include "app/startup.h"
 #include "app/user_config_host.h"
+#include "console/status_line_host.h"
 #include "rt/name_escape_host.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
@@ -41,13 +42,10 @@ void end_on_write_error() {
     exit_program(EXIT_WRITE_ERROR, nullptr);
 }
 
-// A long scan writes nothing for a long time: it learns from time to time whether a pipe
-// on standard output still has a reader.
-void watch_pipe_reader() {
-    struct stat info;
-    if (fstat(1, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
-        scan_watch_add(rt_check_out_reader);
-    }
+// A long scan writes nothing for a long time: it hands its output over from time to time,
+// so that a full disk or a pipe without a reader ends it early.
+void watch_output() {
+    if (rt_out_needs_watching()) scan_watch_add(rt_check_out_reader);
 }
 }  // namespace
 
@@ -75,7 +73,8 @@ int main(int argc, char** argv) {
     if (argc > 0) escape_name(argv[0], program_name);
     rt_set_out_is_terminal(isatty(1) == 1);
     rt_set_out_failure_handler(end_on_write_error);
-    watch_pipe_reader();
+    watch_output();
+    status_line_start();
     front_door_check(argc, argv);
     run_driver();
 }

@@ -5,7 +5,6 @@
 enum { EXT_COLOR_LIMIT = 200 };    // entries of ext_colors
 enum { EXT_PATTERN_CAP = 7 };      // a pattern of at most 6 characters and its NUL
 enum { TREE_COLOR_LIMIT = 20 };    // entries of tree_colors
-enum { CONFIG_KEY_COUNT = 27 };    // entries of config_keys
 enum { CONFIG_LINE_CAP = 200 };    // a file line is handled in pieces of 199 characters
 
 struct ext_color {
@@ -13,9 +12,13 @@ struct ext_color {
     char    pattern[EXT_PATTERN_CAP];  // ".C", ".HTM", wildcards allowed
 };
 
-struct config_key {
-    const char* name;    // the key as written in the file, "showSHRfiles"
-    uint8_t*    field;   // the settings field it sets
+// One line of the default file. A line with a key is written "key=value" and its text,
+// and its key is what a key line of a file is matched against; a line without a key is
+// its text alone.
+struct config_line {
+    const char* key;     // the key as written in the file, "showSHRfiles"; null: text only
+    uint8_t*    field;   // the settings field the key sets and the writer writes
+    const char* text;    // written after the value, or the whole line; no line end
 };
 
 extern ext_color ext_colors[EXT_COLOR_LIMIT];
@@ -23,8 +26,11 @@ extern uint16_t  ext_color_count;
 extern uint8_t   tree_colors[TREE_COLOR_LIMIT];   // colour of tree lines by depth
 extern uint16_t  tree_color_count;
 
-// The keys in the order a wildcard key line tries them.
-extern const config_key config_keys[CONFIG_KEY_COUNT];
+// The settings part of the default file, in the order of the file, which is also the
+// order a wildcard key line tries the keys in. On DOS this table and the built-in colours
+// lie in room that the heap takes over once the configuration is read (zavl_dos.ld).
+extern const config_line config_lines[];
+extern const unsigned    config_line_count;
 // What a newly written file holds: 22 extension colours ended by an empty pattern,
 // and 20 tree level colours.
 extern const ext_color default_ext_colors[];

@@ -19,9 +19,10 @@ void apply_key_line(char* line) {
     char* equals = rt_strchr(line, '=');
     if (!equals) return;
     *equals = 0;
-    for (const config_key& key : config_keys) {
-        if (wild_match(line, key.name)) {
-            *key.field = low_byte_of(equals + 1);
+    for (unsigned i = 0; i < config_line_count; ++i) {
+        const config_line& row = config_lines[i];
+        if (row.key && wild_match(line, row.key)) {
+            *row.field = low_byte_of(equals + 1);
             break;
         }
     }

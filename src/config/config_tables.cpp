@@ -1,5 +1,5 @@
-// The tables of the configuration file: what the file filled in, the keys it may set,
-// and the built-in colours a new file receives.
+// The tables of the configuration file: what the file filled in, the lines of settings
+// a new file receives (their keys are those a file may set), and its built-in colours.
 #include "settings/settings.h"
 #include "config/config.h"
 
@@ -8,36 +8,54 @@ uint16_t  ext_color_count = 0;
 uint8_t   tree_colors[TREE_COLOR_LIMIT];
 uint16_t  tree_color_count = 0;
 
-// The order decides which field a wildcard key hits first: col* sets color.
-const config_key config_keys[CONFIG_KEY_COUNT] = {
-    {"ucase", &settings.ucase},
-    {"sort", &settings.sort},
-    {"reverse", &settings.reverse},
-    {"clear", &settings.clear},
-    {"pause", &settings.pause},
-    {"format", &settings.format},
-    {"minimize", &settings.minimize},
-    {"show_all", &settings.show_all},
-    {"dir_first", &settings.dir_first},
-    {"exec_only", &settings.exec_only},
-    {"horz", &settings.horz},
-    {"low_ascii", &settings.low_ascii},
-    {"color", &settings.color},
-    {"showSHRfiles", &settings.showSHRfiles},
-    {"ega_keep", &settings.ega_keep},
-    {"fdate_option", &settings.fdate_option},
-    {"colorlogo", &settings.colorlogo},
-    {"colornhead", &settings.colornhead},
-    {"colorxhead", &settings.colorxhead},
-    {"colorframe", &settings.colorframe},
-    {"colorattr", &settings.colorattr},
-    {"colorsize", &settings.colorsize},
-    {"colordate", &settings.colordate},
-    {"colortime", &settings.colortime},
-    {"colordir", &settings.colordir},
-    {"colorSHR", &settings.colorSHR},
-    {"colordefalt", &settings.colordefalt},
+// The settings part of the default file, line by line. The order of the keys decides
+// which field a wildcard key hits first: col* sets color. The two lines without a
+// semicolon hold no '=' either, so the reader passes over them.
+const config_line config_lines[] = {
+    {nullptr,        nullptr,                "; Default configuration file for ZAVL32.EXE"},
+    {nullptr,        nullptr,                "; This file was generated automatically by ZAVL, "},
+    {nullptr,        nullptr,                "; but it will not be over-written.  "},
+    {nullptr,        nullptr,                "; Edit this file as you desire to re-configure ZAVL."},
+    {nullptr,        nullptr,                "; "},
+    {nullptr,        nullptr,                "; Lines beginning with semicolons, and blank lines, are ignored"},
+    {nullptr,        nullptr,                ""},
+    {"ucase",        &settings.ucase,        "     ; use upper-case for all names"},
+    {"sort",         &settings.sort,         "      ; 0=ext, 1=name, 2=size, 3=date/time, 4=none"},
+    {"reverse",      &settings.reverse,      "   ; reverse normal sort order"},
+    {"clear",        &settings.clear,        "     ; clear screen before display"},
+    {"pause",        &settings.pause,        "     ; pause on full screen"},
+    {"format",       &settings.format,       "    ; output columns, 0=1, 1=2, 2=4, 3=6, 5=3"},
+    {"minimize",     &settings.minimize,     "  ; minimize header/footer"},
+    {"show_all",     &settings.show_all,     "  ; show S/H/R files"},
+    {"dir_first",    &settings.dir_first,    " ; list directories only"},
+    {"exec_only",    &settings.exec_only,    " ; show executables only (exe,com,bat,btm)"},
+    {"horz",         &settings.horz,         "      ; list files horizontally"},
+    {"low_ascii",    &settings.low_ascii,    ""},
+    {"color",        &settings.color,        ""},
+    {"showSHRfiles", &settings.showSHRfiles, "  ; use diff attrib for S/H/R files"},
+    {"ega_keep",     &settings.ega_keep,     "  ; switch to 50-line mode"},
+    {"fdate_option", &settings.fdate_option, "  ; 0=LastWriteTime (default), 1=LastAccessTime, 2=CreationTime"},
+    {nullptr,        nullptr,                ""},
+    {nullptr,        nullptr,                "global display colors."},
+    {nullptr,        nullptr,                "All colors can be decimal or hex (preceded by 0x)"},
+    {"colorlogo",    &settings.colorlogo,    ""},
+    {"colornhead",   &settings.colornhead,   ""},
+    {"colorxhead",   &settings.colorxhead,   ""},
+    {"colorframe",   &settings.colorframe,   ""},
+    {"colorattr",    &settings.colorattr,    ""},
+    {"colorsize",    &settings.colorsize,    ""},
+    {"colordate",    &settings.colordate,    ""},
+    {"colortime",    &settings.colortime,    ""},
+    {"colordir",     &settings.colordir,     ""},
+    {"colorSHR",     &settings.colorSHR,     ""},
+    {"colordefalt",  &settings.colordefalt,  ""},
+    {nullptr,        nullptr,                ""},
+    {nullptr,        nullptr,                "; assign colors to file extensions."},
+    {nullptr,        nullptr,                "; You can add your extensions here, limited to 200 extentions"},
+    {nullptr,        nullptr,                "; Wildcards are supported!!"},
 };
+
+const unsigned config_line_count = sizeof config_lines / sizeof config_lines[0];
 
 const ext_color default_ext_colors[] = {
     {2, ".1ST"},    // green

@@ -4,6 +4,10 @@
 #pragma once
 #include <stdint.h>
 
+// The columns of the text screen the program draws for: the console starts with them, a
+// switch to more rows keeps them, and every layout is measured for them.
+enum : uint8_t { SCREEN_COLUMNS = 80 };
+
 // Adapter classes reported by console_adapter.
 enum adapter_class : int8_t {
     ADAPTER_NONE = -1,
@@ -41,6 +45,10 @@ uint8_t  console_row(void);
 void     console_clear_screen(void);
 void     console_clear_eol(void);
 uint16_t console_read_key(void);
+// Brings the screen up to date: the PC console holds the screen back while it scrolls
+// faster than the timer ticks (text_engine.cpp), and shows it at the next tick, at a wait
+// for a key, at console_restore and here.
+void     console_flush(void);
 // console_read_key for the full-screen pause (it may return KEY_RESUMED, after which the
 // caller shows its prompt again): where the program's standard output does
 // not reach the screen (plain output redirected on DOS), the screen shows prompt while

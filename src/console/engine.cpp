@@ -3,9 +3,10 @@
 #include "console/engine.h"
 
 #include "console/console.h"
+#include "rt/build_types.h"
 #include "rt/glyphs.h"
 
-console_state console = {80, 25, 0, 0, 0x07, 0x07, 0, 0};
+console_state console = {SCREEN_COLUMNS, 25, 0, 0, 0x07, 0x07, 0, 0};
 uint16_t start_attribute = 0;
 
 namespace {
@@ -52,6 +53,33 @@ void put_char(const cell_char* character) {
     console.cursor_col = static_cast<uint8_t>(next > COLUMN_LIMIT ? COLUMN_LIMIT : next);
 }
 
+bool is_control(char c) { return c == BEL || c == BS || c == LF || c == CR; }
+
+// Whether the byte at p is a character of one byte and one cell that shows as itself.
+// Where a cell holds more than a byte, that is a printable ASCII character that no byte
+// of another character follows (a mark after it would share its cell): known by the
+// bytes alone, without decoding.
+bool plain_byte(const char* p) {
+    if (is_control(*p)) return false;
+    if (CELLS_ARE_BYTES) return true;
+    unsigned char c = static_cast<unsigned char>(p[0]), after = static_cast<unsigned char>(p[1]);
+    return c >= 0x20 && c < 0x7F && after < 0x80;
+}
+
+// The plain bytes from p on, as far as the row has room: written with one writer call,
+// the cursor stepped over them. Returns the bytes taken, 0 when the first is no plain
+// byte or the cursor is outside.
+size_t put_run(const char* p) {
+    if (!inside()) return 0;
+    size_t room = static_cast<size_t>(console.area_cols - console.cursor_col);
+    size_t n = 0;
+    while (n < room && p[n] && plain_byte(p + n)) ++n;
+    if (n == 0) return 0;
+    writer_text(console.cursor_col, console.cursor_row, p, static_cast<uint8_t>(n), console.write_attr);
+    console.cursor_col = static_cast<uint8_t>(console.cursor_col + n);
+    return n;
+}
+
 }  // namespace
 
 uint16_t console_note_attribute(void) {
@@ -60,7 +88,7 @@ uint16_t console_note_attribute(void) {
 }
 
 void console_init(void) {
-    screen_start start = {80, 25, 0, 0, 0, 0x07, 0};
+    screen_start start = {SCREEN_COLUMNS, 25, 0, 0, 0, 0x07, 0};
     bool first = !console.started;
     writer_start(&start, first);
     uint8_t attr = first ? start.cell_attr : console.fill_attr;
@@ -108,37 +136,9 @@ void console_set_color(uint8_t attribute) { console.write_attr = attribute; }
 
 void console_set_background(uint8_t attribute) { console.fill_attr = attribute; }
 
-namespace {
-
-// Printable ASCII: one cell each, shown as itself.
-bool is_plain_byte(uint8_t c) { return c >= 0x20 && c < 0x7F; }
-
-// Writes the printable ASCII bytes from p on as one run, as put_char would one by one, and
-// returns the bytes it took. The last one before a byte of another character set is left
-// to put_char: marks that follow it may belong to its cell.
-size_t put_plain_run(const char* p) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(p);
-    size_t n = 0;
-    while (is_plain_byte(bytes[n])) ++n;
-    if (n > 0 && bytes[n] >= 0x80) --n;
-    if (n == 0) return 0;
-    size_t room = inside() ? static_cast<size_t>(console.area_cols - console.cursor_col) : 0;
-    size_t shown = n < room ? n : room;
-    if (shown) writer_text(console.cursor_col, console.cursor_row, p, static_cast<uint8_t>(shown), console.write_attr);
-    size_t next = console.cursor_col + n;
-    console.cursor_col = static_cast<uint8_t>(next > COLUMN_LIMIT ? COLUMN_LIMIT : next);
-    return n;
-}
-
-}  // namespace
-
 void console_write(const char* text) {
     const char* p = text;
     while (*p) {
-        if (size_t run = put_plain_run(p)) {
-            p += run;
-            continue;
-        }
         switch (static_cast<uint8_t>(*p)) {
         case BEL:
             sync_cursor();
@@ -159,6 +159,11 @@ void console_write(const char* text) {
             continue;
         default:
             break;
+        }
+        size_t run = put_run(p);
+        if (run) {
+            p += run;
+            continue;
         }
         cell_char character;
         p += next_cell_char(p, &character);
@@ -226,6 +231,8 @@ uint8_t console_follow_size(void) {
 }
 
 uint16_t console_read_key(void) { return console_wait_key(nullptr); }
+
+void console_flush(void) { writer_flush(); }
 
 uint16_t console_wait_key(const char* prompt) {
     writer_flush();

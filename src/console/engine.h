@@ -58,9 +58,9 @@ void     writer_use_bios(void);
 // Shows one character at (col, row) in attr. A character of width 2 also covers the cell
 // to its right; the engine passes it only when both cells are inside the area.
 void     writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t attr);
-// Shows count printable ASCII characters of text (0x20 to 0x7E, each one cell, shown as
-// itself) in attr from (col, row) to the right, all inside the area: a run of writer_cell.
-void     writer_text(uint8_t col, uint8_t row, const char* text, uint8_t count, uint8_t attr);
+// Shows count characters from (col, row) to the right in attr, all inside the area: each
+// byte of bytes is one character that next_cell_char takes as itself, one cell wide.
+void     writer_text(uint8_t col, uint8_t row, const char* bytes, uint8_t count, uint8_t attr);
 // count blanks (spaces) in attr from (col, row) to the right, all inside the area.
 void     writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr);
 // Scrolls the whole screen up by lines, the new bottom lines blank in attr;

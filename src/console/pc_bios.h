@@ -119,6 +119,14 @@ enum : uint16_t {
     UNKNOWN_WORD = 0xFFFF,          // a cache or offset that holds nothing
 };
 
+// Registers cleared, AH the video service and AL its argument; video_int calls INT 10h.
+inline dos_regs video_call(uint8_t service, uint8_t al) {
+    dos_regs regs = {};
+    regs.ax = make_word(service, al);
+    return regs;
+}
+inline void video_int(dos_regs* regs) { int_call(INT_VIDEO, regs); }
+
 // ---- the hardware layer ----
 
 uint8_t  pc_in(uint16_t port);
@@ -131,6 +139,12 @@ void     pc_poke_word(uint16_t segment, uint16_t offset, uint16_t value);
 // rows up), and fills count words with one value.
 void     pc_copy_words(uint16_t segment, uint16_t to, uint16_t from, uint16_t count);
 void     pc_fill_words(uint16_t segment, uint16_t to, uint16_t value, uint16_t count);
+// count words between the program's data and far memory, lowest address first.
+void     pc_copy_out(uint16_t segment, uint16_t to, const uint16_t* from, uint16_t count);
+void     pc_copy_in(uint16_t* to, uint16_t segment, uint16_t from, uint16_t count);
+// Stores count cells from offset to: the characters of bytes (the program's data), each
+// with attr.
+void     pc_write_text(uint16_t segment, uint16_t to, const char* bytes, uint16_t count, uint8_t attr);
 void     pc_disable_interrupts(void);
 void     pc_enable_interrupts(void);
 // An empty loop of that many turns: lets a port settle.

@@ -13,6 +13,9 @@ void pc_poke(uint16_t, uint16_t, uint8_t) {}
 void pc_poke_word(uint16_t, uint16_t, uint16_t) {}
 void pc_copy_words(uint16_t, uint16_t, uint16_t, uint16_t) {}
 void pc_fill_words(uint16_t, uint16_t, uint16_t, uint16_t) {}
+void pc_write_text(uint16_t, uint16_t, const char*, uint16_t, uint8_t) {}
+void pc_copy_out(uint16_t, uint16_t, const uint16_t*, uint16_t) {}
+void pc_copy_in(uint16_t*, uint16_t, uint16_t, uint16_t) {}
 void pc_disable_interrupts(void) {}
 void pc_enable_interrupts(void) {}
 void pc_delay(uint16_t) {}

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "console/status_line_host.h"
 #include "console/terminal_host.h"
 
 namespace {
@@ -52,6 +53,7 @@ void write_all(const char* bytes, size_t n) {
 // Puts the terminal back from a signal handler; the flags keep their values, so the
 // state can be taken up again after a suspension.
 void restore_now(void) {
+    status_line_erase_now();
     char buffer[32];
     size_t used = 0;
     if (colours_set) append(buffer, &used, "\x1b[0m");

@@ -6,10 +6,11 @@
 #include "console/engine.h"
 #include "console/pc_bios.h"
 #include "console/video_state.h"
+#include "rt/rt.h"
 
 namespace {
 
-constexpr pc_console_state initial_console = {80, 0xFFFF, 0, 0, 0, 0, 0, 0, 0};
+constexpr pc_console_state initial_console = {SCREEN_COLUMNS, 0xFFFF, 0, 0, 0, 0, 0, 0, 0};
 
 }  // namespace
 
@@ -24,18 +25,6 @@ enum : uint8_t {
 };
 
 const uint16_t RETRACE_POLL_LIMIT = 0xFFFF;   // polls of one retrace wait at most
-
-uint8_t low(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
-uint8_t high(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
-uint16_t make_word(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi << 8 | lo); }
-
-dos_regs video_call(uint8_t service, uint8_t al) {
-    dos_regs regs = {};
-    regs.ax = make_word(service, al);
-    return regs;
-}
-
-void call(dos_regs* regs) { int_call(INT_VIDEO, regs); }
 
 uint8_t page_index(void) { return static_cast<uint8_t>(video.page & (PAGE_COUNT - 1)); }
 
@@ -97,7 +86,7 @@ void bios_position(uint16_t position) {
     dos_regs regs = video_call(VIDEO_SET_POSITION, 0);
     regs.bx = make_word(video.page, 0);
     regs.dx = position;
-    call(&regs);
+    video_int(&regs);
     video.position_cache[page_index()] = position;
 }
 
@@ -105,7 +94,7 @@ void bios_shape(uint16_t shape) {
     if (video.shape_cache == shape) return;
     dos_regs regs = video_call(VIDEO_SET_SHAPE, 0);
     regs.cx = shape;
-    call(&regs);
+    video_int(&regs);
     video.shape_cache = shape;
 }
 
@@ -114,14 +103,14 @@ void bios_cells(uint8_t character, uint8_t attr, uint16_t count) {
     dos_regs regs = video_call(VIDEO_WRITE_CELLS, character);
     regs.bx = make_word(video.page, attr);
     regs.cx = count;
-    call(&regs);
+    video_int(&regs);
 }
 
 void bios_chars(uint8_t character) {
     dos_regs regs = video_call(VIDEO_WRITE_CHARS, character);
     regs.bx = make_word(video.page, 0);
     regs.cx = 1;
-    call(&regs);
+    video_int(&regs);
 }
 
 uint8_t read_video_char(uint16_t offset) {
@@ -137,20 +126,20 @@ uint8_t read_video_char(uint16_t offset) {
 void bios_scroll(uint8_t lines, uint8_t fill) {
     if (lines > console.area_rows - 1) lines = 0;
     dos_regs regs = video_call(VIDEO_GET_MODE, 0);
-    call(&regs);
+    video_int(&regs);
     uint8_t shown = high(regs.bx);
     if (shown != video.page) {
         regs = video_call(VIDEO_SELECT_PAGE, video.page);
-        call(&regs);
+        video_int(&regs);
     }
     regs = video_call(VIDEO_SCROLL_UP, lines);
     regs.bx = make_word(fill, 0);
     regs.cx = 0;
     regs.dx = make_word(static_cast<uint8_t>(console.area_rows - 1), static_cast<uint8_t>(console.area_cols - 1));
-    call(&regs);
+    video_int(&regs);
     if (shown != video.page) {
         regs = video_call(VIDEO_SELECT_PAGE, shown);
-        call(&regs);
+        video_int(&regs);
     }
 }
 
@@ -167,64 +156,21 @@ void timed_fill(uint16_t to, uint16_t cell) {
     pc_poke_word(video.text_segment, to, cell);
 }
 
-// The direct path of scroll_area: rows moved up in video memory, the bottom rows blanked.
-void direct_scroll(uint8_t lines, uint8_t fill) {
-    uint8_t rows = console.area_rows, cols = console.area_cols;
-    if (lines == 0 || lines > rows) lines = rows;
-    uint16_t blank = make_word(fill, BLANK);
-    for (uint8_t row = lines; row < rows; ++row) {
-        uint16_t to = cell_offset_of(0, static_cast<uint8_t>(row - lines));
-        uint16_t from = cell_offset_of(0, row);
-        if (timed()) {
-            pc_disable_interrupts();
-            for (uint8_t col = 0; col < cols; ++col) {
-                timed_move(static_cast<uint16_t>(to + 2 * col), static_cast<uint16_t>(from + 2 * col));
-            }
-            pc_enable_interrupts();
-        } else {
-            pc_copy_words(video.text_segment, to, from, cols);
-        }
-    }
-    for (uint8_t row = static_cast<uint8_t>(rows - lines); row < rows; ++row) {
-        uint16_t to = cell_offset_of(0, row);
-        if (timed()) {
-            pc_disable_interrupts();
-            for (uint8_t col = 0; col < cols; ++col) timed_fill(static_cast<uint16_t>(to + 2 * col), blank);
-            pc_enable_interrupts();
-        } else {
-            pc_fill_words(video.text_segment, to, blank, cols);
-        }
-    }
-}
-
-}  // namespace
-
-void text_engine_reset(void) { pc_console = initial_console; }
-
-uint16_t cell_offset_of(uint8_t col, uint8_t row) {
-    uint16_t cell = static_cast<uint16_t>(row * pc_console.row_pitch + col);
-    return static_cast<uint16_t>(video.page_start + cell * 2);
-}
-
-void put_cell(uint8_t col, uint8_t row, uint8_t character, uint8_t attr) {
-    if (video.output_method != OUTPUT_DIRECT) {
-        bios_position(make_word(row, col));
-        bios_cells(character, attr, 1);
-        return;
-    }
-    uint16_t offset = cell_at(col, row);
-    uint16_t cell = make_word(attr, character);
+// count copies of cell from offset to on: each in a retrace of its own where the adapter
+// snows, else all at once.
+void fill_cells(uint16_t to, uint16_t cell, uint8_t count) {
     if (timed()) {
         pc_disable_interrupts();
-        wait_retrace();
-        pc_poke_word(video.text_segment, offset, cell);
+        for (uint8_t i = 0; i < count; ++i) timed_fill(static_cast<uint16_t>(to + 2 * i), cell);
         pc_enable_interrupts();
     } else {
-        pc_poke_word(video.text_segment, offset, cell);
+        pc_fill_words(video.text_segment, to, cell, count);
     }
 }
 
-void sync_cursor(uint8_t col, uint8_t row, bool visible) {
+// The hardware cursor on (col, row) with the console's shape, or hidden below the
+// screen; the BIOS is called only for what its caches do not hold.
+void show_cursor(uint8_t col, uint8_t row, bool visible) {
     if (col < console.area_cols && row < console.area_rows) {
         cell_at(col, row);
     } else {
@@ -243,11 +189,180 @@ void sync_cursor(uint8_t col, uint8_t row, bool visible) {
     pc_console.shown_shape = shape;
 }
 
+// ---- the held screen ----
+// While the console scrolls faster than the BIOS timer ticks (a second scroll within the
+// tick of the one before, on the direct writer), the screen is held in a copy in memory
+// whose rows form a ring, so that a scroll moves no cells; video memory and the hardware
+// cursor get the copy as a whole once the tick has changed, at every wait for a key, at
+// console_flush and at the end. A listing that scrolls line after line then draws full
+// screens some 18 times a second instead of moving the whole screen for every line.
+
+struct held_screen {
+    uint16_t* cells;          // rows x cols cells, ring rows; null while nothing is held
+    uint8_t   top;            // the ring row that shows as screen row 0
+    uint16_t  tick;           // timer tick when the hold began
+    uint8_t   cursor_col;     // the cursor the console asked for meanwhile
+    uint8_t   cursor_row;
+    bool      cursor_visible;
+};
+
+held_screen hold = {nullptr, 0, 0, 0, 0, false};
+uint16_t last_scroll_tick = 0;   // timer tick of the last scroll on the direct writer
+bool scrolled = false;           // a scroll has been made since the last start
+
+uint16_t timer_tick(void) { return pc_peek_word(BIOS_DATA_SEGMENT, BDA_TIMER_TICKS); }
+
+bool can_hold(void) {
+    return video.output_method == OUTPUT_DIRECT && !timed() && pc_console.row_pitch == console.area_cols;
+}
+
+uint16_t* held_row(uint8_t row) {
+    unsigned ring_row = (static_cast<unsigned>(hold.top) + row) % console.area_rows;
+    return hold.cells + ring_row * console.area_cols;
+}
+
+void held_fill(uint8_t col, uint8_t row, uint16_t cell, unsigned count) {
+    uint16_t* at = held_row(row) + col;
+    for (unsigned i = 0; i < count; ++i) at[i] = cell;
+}
+
+// The screen into the copy; false when the heap has no room for it.
+bool begin_hold(void) {
+    unsigned cols = console.area_cols, rows = console.area_rows;
+    hold.cells = static_cast<uint16_t*>(rt_alloc(cols * rows * sizeof(uint16_t)));
+    if (!hold.cells) return false;
+    pc_copy_in(hold.cells, video.text_segment, cell_offset_of(0, 0), static_cast<uint16_t>(cols * rows));
+    hold.top = 0;
+    hold.tick = timer_tick();
+    hold.cursor_col = console.cursor_col;
+    hold.cursor_row = console.cursor_row;
+    hold.cursor_visible = false;
+    return true;
+}
+
+// The copy to video memory in screen order (the ring's rows from top on, then those before).
+void show_held(void) {
+    unsigned cols = console.area_cols;
+    unsigned below = static_cast<unsigned>(console.area_rows - hold.top);
+    pc_copy_out(video.text_segment, cell_offset_of(0, 0), hold.cells + hold.top * cols,
+                static_cast<uint16_t>(below * cols));
+    if (hold.top) {
+        pc_copy_out(video.text_segment, cell_offset_of(0, static_cast<uint8_t>(below)), hold.cells,
+                    static_cast<uint16_t>(hold.top * cols));
+    }
+}
+
+// Shows what is held and lets go of it: the cells, then the hardware cursor.
+void end_hold(void) {
+    if (!hold.cells) return;
+    show_held();
+    rt_free(hold.cells);
+    hold.cells = nullptr;
+    video.position_cache[page_index()] = UNKNOWN_WORD;
+    show_cursor(hold.cursor_col, hold.cursor_row, hold.cursor_visible);
+}
+
+// A scroll of the direct writer into the held copy, holding the screen when the scroll
+// before came within the same tick. False: the scroll goes to video memory.
+bool held_scroll(uint8_t lines, uint8_t fill) {
+    uint16_t tick = timer_tick();
+    bool burst = scrolled && tick == last_scroll_tick;
+    last_scroll_tick = tick;
+    scrolled = true;
+    if (!hold.cells && !(burst && can_hold() && begin_hold())) return false;
+    uint8_t rows = console.area_rows;
+    uint16_t blank = make_word(fill, BLANK);
+    if (lines == 0 || lines >= rows) {
+        for (unsigned i = 0; i < static_cast<unsigned>(rows) * console.area_cols; ++i) hold.cells[i] = blank;
+        return true;
+    }
+    hold.top = static_cast<uint8_t>((hold.top + lines) % rows);
+    for (uint8_t row = static_cast<uint8_t>(rows - lines); row < rows; ++row) {
+        held_fill(0, row, blank, console.area_cols);
+    }
+    return true;
+}
+
+// The direct path of scroll_area: rows moved up in video memory, the bottom rows blanked.
+void direct_scroll(uint8_t lines, uint8_t fill) {
+    uint8_t rows = console.area_rows, cols = console.area_cols;
+    if (lines == 0 || lines > rows) lines = rows;
+    uint16_t blank = make_word(fill, BLANK);
+    // Rows that follow each other without a gap in video memory move as one block.
+    if (!timed() && pc_console.row_pitch == cols) {
+        uint16_t words = static_cast<uint16_t>((rows - lines) * cols);
+        if (words) pc_copy_words(video.text_segment, cell_offset_of(0, 0), cell_offset_of(0, lines), words);
+        pc_fill_words(video.text_segment, cell_offset_of(0, static_cast<uint8_t>(rows - lines)), blank,
+                      static_cast<uint16_t>(lines * cols));
+        return;
+    }
+    for (uint8_t row = lines; row < rows; ++row) {
+        uint16_t to = cell_offset_of(0, static_cast<uint8_t>(row - lines));
+        uint16_t from = cell_offset_of(0, row);
+        if (timed()) {
+            pc_disable_interrupts();
+            for (uint8_t col = 0; col < cols; ++col) {
+                timed_move(static_cast<uint16_t>(to + 2 * col), static_cast<uint16_t>(from + 2 * col));
+            }
+            pc_enable_interrupts();
+        } else {
+            pc_copy_words(video.text_segment, to, from, cols);
+        }
+    }
+    for (uint8_t row = static_cast<uint8_t>(rows - lines); row < rows; ++row) {
+        fill_cells(cell_offset_of(0, row), blank, cols);
+    }
+}
+
+}  // namespace
+
+void text_engine_reset(void) {
+    pc_console = initial_console;
+    rt_free(hold.cells);
+    hold.cells = nullptr;
+    scrolled = false;
+}
+
+uint16_t cell_offset_of(uint8_t col, uint8_t row) {
+    uint16_t cell = static_cast<uint16_t>(row * pc_console.row_pitch + col);
+    return static_cast<uint16_t>(video.page_start + cell * 2);
+}
+
+void put_cell(uint8_t col, uint8_t row, uint8_t character, uint8_t attr) {
+    if (hold.cells) {
+        held_row(row)[col] = make_word(attr, character);
+        return;
+    }
+    if (video.output_method != OUTPUT_DIRECT) {
+        bios_position(make_word(row, col));
+        bios_cells(character, attr, 1);
+        return;
+    }
+    uint16_t offset = cell_at(col, row);
+    uint16_t cell = make_word(attr, character);
+    if (timed()) {
+        pc_disable_interrupts();
+        wait_retrace();
+        pc_poke_word(video.text_segment, offset, cell);
+        pc_enable_interrupts();
+    } else {
+        pc_poke_word(video.text_segment, offset, cell);
+    }
+}
+
+void sync_cursor(uint8_t col, uint8_t row, bool visible) {
+    if (!hold.cells) return show_cursor(col, row, visible);
+    hold.cursor_col = col;
+    hold.cursor_row = row;
+    hold.cursor_visible = visible;
+    if (timer_tick() != hold.tick) end_hold();
+}
+
 void scroll_area(uint8_t lines, uint8_t fill) {
     if (console.area_cols == 0 || console.area_rows == 0) return;
     if (video.output_method != OUTPUT_DIRECT || (timed() && video.page == video.shown_page)) {
         bios_scroll(lines, fill);
-    } else {
+    } else if (!held_scroll(lines, fill)) {
         direct_scroll(lines, fill);
     }
 }
@@ -268,6 +383,8 @@ void test_direct_video(uint8_t character) {
 // ---- the writer of engine.h ----
 
 void pc_writer_start(screen_start* start, bool first) {
+    end_hold();
+    scrolled = false;
     capture_display_state(!pc_console.rows_switched);
     pc_console.rows_switched = 0;
     pc_console.row_pitch = video.requested_cols;
@@ -276,7 +393,7 @@ void pc_writer_start(screen_start* start, bool first) {
 
     dos_regs regs = video_call(VIDEO_GET_CURSOR, 0);
     regs.bx = make_word(video.page, 0);
-    call(&regs);
+    video_int(&regs);
     uint16_t hardware_shape = regs.cx;
     start->cursor_row = high(regs.dx);
     start->cursor_col = low(regs.dx);
@@ -286,10 +403,10 @@ void pc_writer_start(screen_start* start, bool first) {
         regs = video_call(VIDEO_SET_POSITION, 0);
         regs.bx = make_word(video.page, 0);
         regs.dx = make_word(TEST_ROW, 0);
-        call(&regs);
+        video_int(&regs);
         regs = video_call(VIDEO_READ_CELL, 0);
         regs.bx = make_word(video.page, 0);
-        call(&regs);
+        video_int(&regs);
         start->cell_attr = high(regs.ax);
         if (video.output_method == OUTPUT_UNDETERMINED) test_direct_video(low(regs.ax));
     }
@@ -310,7 +427,7 @@ void pc_writer_start(screen_start* start, bool first) {
 
 uint8_t pc_writer_note_attribute(void) {
     dos_regs regs = video_call(VIDEO_READ_CELL, 0);
-    call(&regs);
+    video_int(&regs);
     return high(regs.ax);
 }
 
@@ -321,6 +438,7 @@ int8_t pc_writer_adapter(void) {
 }
 
 int pc_writer_set_rows(uint8_t columns, uint8_t rows) {
+    end_hold();
     if (switch_rows(columns, rows) != 0) return -1;
     pc_console.rows_switched = 1;
     forget_cell();
@@ -328,6 +446,7 @@ int pc_writer_set_rows(uint8_t columns, uint8_t rows) {
 }
 
 void pc_writer_use_bios(void) {
+    end_hold();
     if (video.output_method != OUTPUT_BIOS_FORCED) video.output_method = OUTPUT_BIOS_ASKED;
 }
 
@@ -335,7 +454,28 @@ void pc_writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_
     put_cell(col, row, static_cast<uint8_t>(character->text[0]), attr);
 }
 
+// A run of cells: one block store on the direct writer, cell by cell on the others.
+void pc_writer_text(uint8_t col, uint8_t row, const char* bytes, uint8_t count, uint8_t attr) {
+    if (count == 0) return;
+    if (hold.cells) {
+        uint16_t* at = held_row(row) + col;
+        for (uint8_t i = 0; i < count; ++i) at[i] = make_word(attr, static_cast<uint8_t>(bytes[i]));
+        return;
+    }
+    if (video.output_method != OUTPUT_DIRECT || timed()) {
+        for (uint8_t i = 0; i < count; ++i) {
+            put_cell(static_cast<uint8_t>(col + i), row, static_cast<uint8_t>(bytes[i]), attr);
+        }
+        return;
+    }
+    uint16_t offset = cell_at(col, row);
+    pc_write_text(video.text_segment, offset, bytes, count, attr);
+    pc_console.cell_offset = static_cast<uint16_t>(offset + 2 * (count - 1));
+    pc_console.offset_col = static_cast<uint8_t>(col + count - 1);
+}
+
 void pc_writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
+    if (hold.cells) return held_fill(col, row, make_word(attr, BLANK), count);
     if (video.output_method != OUTPUT_DIRECT) {
         bios_position(make_word(row, col));
         bios_cells(BLANK, attr, count);
@@ -345,23 +485,18 @@ void pc_writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
         sync_cursor(console.cursor_col, console.cursor_row, inside && !console.cursor_hidden);
         return;
     }
-    uint16_t offset = cell_at(col, row);
-    uint16_t cell = make_word(attr, BLANK);
-    if (timed()) {
-        pc_disable_interrupts();
-        for (uint8_t i = 0; i < count; ++i) timed_fill(static_cast<uint16_t>(offset + 2 * i), cell);
-        pc_enable_interrupts();
-    } else {
-        pc_fill_words(video.text_segment, offset, cell, count);
-    }
+    fill_cells(cell_at(col, row), make_word(attr, BLANK), count);
 }
 
 void pc_writer_scroll(uint8_t lines, uint8_t attr) { scroll_area(lines, attr); }
 
 void pc_writer_cursor(uint8_t col, uint8_t row, bool visible) { sync_cursor(col, row, visible); }
 
+void pc_writer_flush(void) { end_hold(); }
+
 void pc_writer_bell(void) {
+    end_hold();
     dos_regs regs = video_call(VIDEO_TELETYPE, BELL);
     regs.bx = make_word(video.page, 0);
-    call(&regs);
+    video_int(&regs);
 }

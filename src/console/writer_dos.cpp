@@ -42,14 +42,8 @@ void writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t a
     pc_writer_cell(col, row, character, attr);
 }
 
-void writer_text(uint8_t col, uint8_t row, const char* text, uint8_t count, uint8_t attr) {
-    cell_char cell;
-    cell.text[1] = 0;
-    cell.width = 1;
-    for (uint8_t i = 0; i < count; ++i) {
-        cell.text[0] = text[i];
-        pc_writer_cell(static_cast<uint8_t>(col + i), row, &cell, attr);
-    }
+void writer_text(uint8_t col, uint8_t row, const char* bytes, uint8_t count, uint8_t attr) {
+    pc_writer_text(col, row, bytes, count, attr);
 }
 
 void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
@@ -59,7 +53,7 @@ void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
 void writer_scroll(uint8_t lines, uint8_t attr) { pc_writer_scroll(lines, attr); }
 void writer_cursor(uint8_t col, uint8_t row, bool visible) { pc_writer_cursor(col, row, visible); }
 void writer_bell(void) { pc_writer_bell(); }
-void writer_flush(void) {}
+void writer_flush(void) { pc_writer_flush(); }
 
 // Redirected output pauses too, with the prompt shown on the screen (writer_read_key).
 bool writer_pages_output(void) { return true; }

@@ -32,9 +32,8 @@ bool volume_has_long_names(char letter) {
 }
 
 void show_kind_text_line(char letter, uint8_t color, uint16_t attributes) {
-    rt_format(token_buffer, sizeof token_buffer, KIND_TEXT_LINE, letter, kind_text,
-              static_cast<unsigned>(attributes));
-    put_summary_line(color, token_buffer);
+    put_formatted(color, KIND_TEXT_LINE, letter, kind_text, static_cast<unsigned>(attributes));
+    put_newline();
 }
 
 void show_subst(uint8_t drive_index, char letter, const cds_record* entry) {
@@ -62,10 +61,11 @@ void show_extended(char letter, bool network, uint16_t attributes,
     wide_add(&sum_total, total.high, total.low);
     format_wide(&total, wide_total_text);
     format_wide(&free_space, wide_free_text);
-    rt_format(token_buffer, sizeof token_buffer, network ? NETWORK_LABEL_LINE : LOCAL_LINE,
-              letter, volume_label, static_cast<unsigned long>(cluster),
-              static_cast<unsigned>(attributes), wide_total_text, wide_free_text);
-    put_summary_line(network ? settings.colordir : settings.colordefalt, token_buffer);
+    put_formatted(network ? settings.colordir : settings.colordefalt,
+                  network ? NETWORK_LABEL_LINE : LOCAL_LINE, letter, volume_label,
+                  static_cast<unsigned long>(cluster), static_cast<unsigned>(attributes),
+                  wide_total_text, wide_free_text);
+    put_newline();
 }
 
 // 36h: 32-bit figures; only local drives count towards the K sums.
@@ -76,18 +76,18 @@ void show_classic(char letter, bool network, uint16_t attributes, const disk_fre
     format_ulong(total, total_number);
     format_ulong(free_space, free_number);
     if (network) {
-        rt_format(token_buffer, sizeof token_buffer, NETWORK_LINE, letter,
-                  static_cast<unsigned long>(cluster), static_cast<unsigned>(attributes),
-                  total_number, free_number);
-        put_summary_line(settings.colordir, token_buffer);
+        put_formatted(settings.colordir, NETWORK_LINE, letter,
+                      static_cast<unsigned long>(cluster), static_cast<unsigned>(attributes),
+                      total_number, free_number);
+        put_newline();
         return;
     }
     sum_total_k += total / 1000;
     sum_free_k += free_space / 1000;
-    rt_format(token_buffer, sizeof token_buffer, LOCAL_LINE, letter, volume_label,
-              static_cast<unsigned long>(cluster), static_cast<unsigned>(attributes),
-              total_number, free_number);
-    put_summary_line(settings.colordefalt, token_buffer);
+    put_formatted(settings.colordefalt, LOCAL_LINE, letter, volume_label,
+                  static_cast<unsigned long>(cluster), static_cast<unsigned>(attributes),
+                  total_number, free_number);
+    put_newline();
 }
 
 void show_measured(uint8_t drive_index, char letter, bool network, uint16_t attributes) {
@@ -95,8 +95,8 @@ void show_measured(uint8_t drive_index, char letter, bool network, uint16_t attr
     bool long_names = volume_has_long_names(letter);
     if (!network && long_names &&
         query_subst(static_cast<uint8_t>(drive_index + 1), summary_path, sizeof summary_path) == 0) {
-        rt_format(token_buffer, sizeof token_buffer, DOS_SUBST_LINE, letter, summary_path);
-        put_summary_line(settings.colordate, token_buffer);
+        put_formatted(settings.colordate, DOS_SUBST_LINE, letter, summary_path);
+        put_newline();
         return;
     }
     ext_free_space_record extended;
@@ -121,9 +121,8 @@ void show_drive_line(uint8_t drive_index, char letter, drive_kind kind, const cd
     case KIND_UNUSED:
         return;
     case KIND_CDROM:
-        rt_format(token_buffer, sizeof token_buffer, CDROM_LINE, letter,
-                  static_cast<unsigned>(entry->attributes));
-        put_summary_line(settings.colorsize, token_buffer);
+        put_formatted(settings.colorsize, CDROM_LINE, letter, static_cast<unsigned>(entry->attributes));
+        put_newline();
         return;
     case KIND_JOIN:
         show_join(letter, entry);

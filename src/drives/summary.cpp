@@ -94,15 +94,15 @@ void show_totals() {
     if (sum_total_k != 0) {
         format_ulong(sum_total_k, total_number);
         format_ulong(sum_free_k, free_number);
-        rt_format(token_buffer, sizeof token_buffer, "%14sK%14sK", total_number, free_number);
+        put_formatted(settings.colorxhead, "%14sK%14sK", total_number, free_number);
     } else {
         char total_text[WIDE_TEXT_CAP];
         char free_text[WIDE_TEXT_CAP];
         format_wide(&sum_total, total_text);
         format_wide(&sum_free, free_text);
-        rt_format(token_buffer, sizeof token_buffer, "    %14s %14s", total_text, free_text);
+        put_formatted(settings.colorxhead, "    %14s %14s", total_text, free_text);
     }
-    put_summary_line(settings.colorxhead, token_buffer);
+    put_newline();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ enum { ENTRY_BLOCK_BYTES = 0 };          // every entry its own allocation: a bl
                                          // room would cost entries, and exclusions free theirs
 enum { INI_MADE_HERE = 1 };              // no place beside the program: .\zavl.ini is written
 enum { PROMPT_ERASED_ON_ESCAPE = 0 };    // Escape leaves the pause prompt on the screen
+enum { CELLS_ARE_BYTES = 1 };            // a screen cell shows one byte as its code page glyph
 #else
 typedef uint64_t file_size_t;            // the whole size of a host file
 enum { PATH_CAP = 4096 };                // host path texts, terminator included
@@ -27,7 +28,8 @@ enum { SORT_KEY_BLOCK = 4096 };          // the file list is sorted by packed ke
 enum { ENTRY_BLOCK_BYTES = 65536 };      // entries cut from blocks this large, freed whole
 enum { INI_MADE_HERE = 0 };              // a current-directory zavl.ini is read, never made
 enum { PROMPT_ERASED_ON_ESCAPE = 1 };    // the shell's prompt after Escape starts a clean line
+enum { CELLS_ARE_BYTES = 0 };            // cells hold UTF-8 characters (next_cell_char decides)
 #endif
 
-// The shared work line holds one formatted line: a path and its decoration.
+// A formatted line: a path and its decoration.
 enum { LINE_CAP = PATH_CAP + 256 };

@@ -49,11 +49,6 @@ enum : int {
 
 namespace {
 
-// Room kept below the stack pointer of an allocation for the calls that follow it and
-// for interrupts (measured: a listing uses 0.7 KB of stack in all, a tree of 30 levels
-// 2.6 KB, about as much while it is drawn as while it is scanned).
-enum : uint16_t { STACK_MARGIN = 0x0400 };
-
 heap_arenas heap;
 bool heap_started = false;
 
@@ -65,20 +60,11 @@ heap_arenas* the_heap() {
     return &heap;
 }
 
-// The data segment's blocks grow up to the linker script's limit and never closer than
-// STACK_MARGIN to the lowest stack pointer of any allocating call so far: a recursion
-// that allocated deep down (the tree scan) and then returns may still go as deep again
-// (the tree display) while the heap is full.
-uint16_t lowest_limit = 0xFFFF;
-
-uint16_t heap_limit() {
-    uint16_t sp;
-    __asm__("movw %%sp, %0" : "=r"(sp));
-    uint16_t below_stack = static_cast<uint16_t>(sp - STACK_MARGIN);
-    if (below_stack < lowest_limit) lowest_limit = below_stack;
-    uint16_t limit = near_offset(__heap_end);
-    return lowest_limit < limit ? lowest_limit : limit;
-}
+// The data segment's blocks stop where the stack's room begins: the linker script keeps
+// below its top the deepest chain of calls the program can make and room for interrupts
+// (STACK_BYTES, measured when the program is built), so no call, however deep, and no
+// interrupt reaches a heap block.
+uint16_t heap_limit() { return near_offset(__heap_end); }
 
 }  // namespace
 

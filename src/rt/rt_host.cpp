@@ -32,6 +32,7 @@ rt_sink out_sink = nullptr;              // captured standard output
 rt_sink err_sink = nullptr;              // captured standard error
 void (*exit_trap)(int) = nullptr;        // tests catch the exit here
 bool out_is_terminal = false;            // show control bytes of names visibly
+void (*out_hook)(void) = nullptr;        // runs once before the next output
 // What rt_open_read reports for a folder or device in place of the file: no errno says it.
 constexpr int NOT_A_REGULAR_FILE = 0x10000;
 int last_open_error = 0;                 // errno of the last failed open
@@ -111,8 +112,17 @@ const char* terminal_form(const unsigned char* p, size_t n, size_t* used) {
     return nullptr;
 }
 
+// The hook of the next output runs once, before it.
+void run_out_hook() {
+    if (!out_hook) return;
+    void (*hook)(void) = out_hook;
+    out_hook = nullptr;
+    hook();
+}
+
 // Escaped name bytes become raw bytes, or visible characters on a terminal.
 void out_decoded(const char* bytes, size_t n) {
+    run_out_hook();
     out_total += n;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     size_t start = 0;
@@ -168,13 +178,17 @@ void rt_set_out_sink(rt_sink sink) { out_sink = sink; }
 void rt_set_err_sink(rt_sink sink) { err_sink = sink; }
 void rt_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
 void rt_set_out_is_terminal(bool terminal) { out_is_terminal = terminal; }
+void rt_set_out_hook(void (*hook)(void)) { out_hook = hook; }
 unsigned long long rt_out_byte_count(void) { return out_total; }
 void rt_set_out_failure_handler(void (*handler)(void)) { out_failure_handler = handler; }
 
-// What a scan has made so far goes to the reader, and a pipe whose reader has gone fails
-// that write, or, with nothing to write, reports an error condition to poll: SIGPIPE then
-// comes as a write would raise it (ending the program unless it is ignored), and the
-// failure of the write after it.
+bool rt_out_needs_watching(void) { return isatty(1) != 1; }
+
+// What a scan has made so far goes to the reader (a full disk fails there), and a pipe
+// whose reader has gone fails that write, or, with nothing to write, reports an error
+// condition to poll: SIGPIPE then comes as a write would raise it (ending the program
+// unless it is ignored), and the failure of the write after it.
+
 void rt_check_out_reader(void) {
     if (out_failed || out_sink) return;
     rt_out_flush();
@@ -389,9 +403,11 @@ void rt_err_line(const char* text) { write_err_line(shown_on_stderr(text)); }
 void rt_out(const char* text) { out_decoded(text, std::strlen(text)); }
 
 void rt_out_shown_bytes(const char* bytes, size_t n) {
+    run_out_hook();
     out_total += n;
     buffer_out(bytes, n);
 }
+
 void rt_out_bytes(const char* bytes, size_t n) { out_decoded(bytes, n); }
 
 void rt_out_flush(void) {

@@ -24,8 +24,15 @@ void rt_out_shown_bytes(const char* bytes, size_t n);
 // Called once when a write to standard output fails (the error noted for rt_perror); from
 // then on standard output takes everything and writes nothing. The handler ends the run.
 void rt_set_out_failure_handler(void (*handler)(void));
-// For a pipe on standard output during a long scan: hands over what is buffered, and when
-// the pipe's reader has gone, ends as a failed write does.
+// Whether standard output wants rt_check_out_reader during long scans: anything but a
+// terminal (a pipe may lose its reader, a file or device may be full).
+bool rt_out_needs_watching(void);
+// For standard output during a long scan: hands over what is buffered, so that a full disk
+// fails now and not after the scan, and when a pipe's reader has gone, ends as a failed
+// write does.
 void rt_check_out_reader(void);
+// Runs hook once, just before the next bytes go to standard output, and forgets it (the
+// status line of a long scan erases itself there); null: none.
+void rt_set_out_hook(void (*hook)(void));
 // text and a line end on standard error, shown like the text of rt_perror.
 void rt_err_line(const char* text);

@@ -9,7 +9,11 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_BYTES = 0x0200;       /* stack always kept at the top; rt_alloc keeps more (rt_dos.cpp) */
+/* STACK_BYTES: the stack kept free at the top, the deepest chain of calls the program can
+   make and room for interrupts, measured from the compiler's call graph by
+   tools/dos-stack-depth when the program is built (stack_bytes.ld in the build folder).
+   The heap never reaches into it. */
+INCLUDE stack_bytes.ld
 __stack_top = 0xFFFC;
 
 SECTIONS
@@ -44,7 +48,7 @@ SECTIONS
 
     .data 0 : AT(32 + __code_bytes)
     {
-        *(EXCLUDE_FILE(*app_screens.cpp.o *config_config_writer.cpp.o) .rodata .rodata.*)
+        *(EXCLUDE_FILE(*app_screens.cpp.o *config_config_tables.cpp.o *config_config_writer.cpp.o) .rodata .rodata.*)
         *(.data .data.*)
         . = ALIGN(4);
         __init_array_start = .;
@@ -53,15 +57,16 @@ SECTIONS
         __init_array_end = .;
     }
 
-    /* Read-only data that only one step of the start-up needs: the texts of the default
-       configuration file (written, if at all, before the command line is parsed) and
-       those of the help and information screens (needed only when one of them was asked
-       for). main_dos.cpp gives their room to the heap once they are no longer needed.
-       The two files are compiled without constant merging, so no other file's text can
-       end up here. */
+    /* Read-only data that only one step of the start-up needs: the tables and texts of
+       the configuration file (read, and written if at all, before the command line is
+       parsed) and those of the help and information screens (needed only when one of
+       them was asked for). main_dos.cpp gives their room to the heap once they are no
+       longer needed. The three files are compiled without constant merging, so no other
+       file's text can end up here. */
     .rare ADDR(.data) + SIZEOF(.data) : AT(32 + __code_bytes + SIZEOF(.data))
     {
         __config_texts_start = .;
+        *config_config_tables.cpp.o(.rodata .rodata.*)
         *config_config_writer.cpp.o(.rodata .rodata.*)
         __config_texts_end = .;
         __screen_texts_start = .;

@@ -17,6 +17,11 @@ enum : uint8_t {
     ATTR_ARCHIVE = 0x20,
 };
 
+// "." or "..": the entries a folder other than a root reports for itself and its parent.
+inline bool is_dot_entry(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
 enum { SHORT_NAME_CAP = 13 };    // an 8.3 name with its dot and terminator
 enum { FIND_STATE_BYTES = 21 };  // search state kept between calls
 enum { FS_NAME_CAP = 32 };       // file system name of the volume information call

@@ -16,10 +16,6 @@ const unsigned wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STA
 bool statx_missing = false;
 uint8_t stamps_asked = STAMP_ALL;   // the stamps lfn_find_stamps asked for
 
-bool is_dot_entry(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
 const char* base_name(const char* name) {
     const char* slash = std::strrchr(name, '/');
     return slash ? slash + 1 : name;
@@ -28,7 +24,7 @@ const char* base_name(const char* name) {
 uint8_t attributes_of(unsigned mode, const char* name) {
     uint8_t attr;
     if (S_ISDIR(mode)) {
-        attr = std::strchr(name, '\\') ? ATTR_SYSTEM : ATTR_DIRECTORY;
+        attr = ATTR_DIRECTORY;
     } else if (S_ISREG(mode) || S_ISLNK(mode)) {
         attr = ATTR_ARCHIVE;
     } else {

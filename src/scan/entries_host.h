@@ -5,9 +5,9 @@
 // nor directories (devices, sockets, pipes); 0x20 for regular files. A symbolic link is
 // never followed here: it is a file with the archive bit whose size is the length of the
 // path it holds (only a direct look-up takes a link to a folder for the folder, see
-// lookups_host.h). A directory's size is 0. A directory whose name holds a backslash cannot be
-// named by a DOS path, so it is reported as a system entry (0x04) rather than a directory,
-// and nothing ever descends into it.
+// lookups_host.h). A directory's size is 0. A directory whose name holds a backslash is a directory
+// like any other here; no DOS path can name it (host_paths_host.h), so nothing descends
+// into it: the tree shows it with nothing below, and its alias leads nowhere.
 // Dates: last write is the modification time, last access the access time, creation the
 // birth time where the file system keeps one, else the modification time.
 #pragma once

@@ -24,16 +24,14 @@ file_entry* list_sentinel = nullptr;
 // By fdate_option: the last access, the creation, or for any other value the last write.
 uint8_t listed_stamps(void) {
     switch (settings.fdate_option) {
-    case 1: return STAMP_LAST_ACCESS;
-    case 2: return STAMP_CREATION;
+    case DATE_LAST_ACCESS: return STAMP_LAST_ACCESS;
+    case DATE_CREATION: return STAMP_CREATION;
     default: return STAMP_LAST_WRITE;
     }
 }
 
 namespace {
 
-// list_mode values that list entries at all: 0 everything, 2 files only.
-enum { LIST_ALL = 0, LIST_FILES_ONLY = 2 };
 // A long name's extension counts only when it is this short (the dot and five more).
 enum { LONG_EXT_LIMIT = 6 };
 
@@ -144,10 +142,6 @@ void add_long_entry(const lfn_find_data& found) {
     append_entry(entry);
 }
 
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
 // Matches texts of given lengths: the wild_match rules on spans.
 int match_spans(const char* a, size_t a_length, const char* b, size_t b_length) {
     for (size_t i = 0;; ++i) {
@@ -160,6 +154,21 @@ int match_spans(const char* a, size_t a_length, const char* b, size_t b_length) 
             return 0;
         }
     }
+}
+
+bool is_wildcard(char c) { return c == '*' || c == '?'; }
+
+// Whether wild_match of the texts fails already on one of their first two characters:
+// a pair of plain characters that differ before either text ends or shows a wildcard.
+// It spares the whole comparison for nearly every pattern of the colour table.
+bool differs_early(const char* a, const char* b) {
+    for (int i = 0; i < 2; ++i) {
+        if (!a[i] || !b[i] || is_wildcard(a[i]) || is_wildcard(b[i])) return false;
+        if (rt_tolower(static_cast<unsigned char>(a[i])) != rt_tolower(static_cast<unsigned char>(b[i]))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -180,7 +189,7 @@ uint8_t read_short_names(const char* spec) {
 bool long_entry_listed(const lfn_find_data& found) {
     uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
     if (attr & ATTR_VOLUME) return false;
-    if (attr & ATTR_DIRECTORY) return settings.list_mode != LIST_FILES_ONLY && !is_dot_or_dot_dot(found.name);
+    if (attr & ATTR_DIRECTORY) return settings.list_mode != LIST_FILES_ONLY && !is_dot_entry(found.name);
     return true;
 }
 
@@ -238,6 +247,7 @@ void apply_exclusions(void) {
 
 void assign_color(file_entry* entry) {
     for (unsigned i = 0; i < ext_color_count; ++i) {
+        if (differs_early(entry->ext, ext_colors[i].pattern)) continue;
         if (wild_match(entry->ext, ext_colors[i].pattern)) {
             entry->name_color = ext_colors[i].attr;
             return;

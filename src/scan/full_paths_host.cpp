@@ -10,6 +10,7 @@
 #include "scan/dos_errors_host.h"
 #include "scan/dos_services.h"
 #include "scan/host_paths_host.h"
+#include "scan/host_spelling_host.h"
 #include "scan/lookups_host.h"
 
 namespace {
@@ -28,20 +29,6 @@ std::string working_directory_name(const char* path, const dos_location& locatio
         return std::string();
     }
     return unescape_name(text);
-}
-
-// Gives each part that exists under another spelling (case, 8.3 alias) the host's own name,
-// from the root down, until a part is not found.
-void respell_parts(dos_location& location) {
-    std::string folder = location.drive->root;
-    for (std::string& part : location.parts) {
-        std::string name = find_in_folder(folder, unescape_name(part));
-        if (name.empty() || name.find('\\') != std::string::npos) break;
-        part.clear();
-        escape_name(name, part);
-        if (folder.back() != '/') folder.push_back('/');
-        folder.append(name);
-    }
 }
 
 int copy_path_text(const std::string& text, char* dest) {
@@ -102,9 +89,14 @@ int lfn_full_path(const char* source, char* dest) {
     std::string exact = host_text(location, location.parts.size());
     std::string plain_name = working_directory_name(source, location);
     host_entry entry;
-    if (!entry_at(exact, &entry, true, plain_name.empty() ? nullptr : plain_name.c_str()) &&
-        (errno == ENOENT || errno == ENOTDIR)) {
-        respell_parts(location);
+    bool plain = !plain_name.empty();
+    if (!entry_at(exact, &entry, true, plain ? plain_name.c_str() : nullptr) && (errno == ENOENT || errno == ENOTDIR)) {
+        respell_missing_path(&location, plain ? "." : nullptr);
+        // A plain name found in another spelling is asked about next under that spelling.
+        std::string spelled = host_text(location, location.parts.size());
+        if (plain && spelled != exact) {
+            entry_at(spelled, &entry, true, unescape_name(location.parts.back()).c_str());
+        }
     }
     std::string text = dos_text(location, true);
     name_kept_entry(exact, text);

@@ -1,15 +1,10 @@
 // DOS paths to host paths.
 #include "scan/host_paths_host.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "rt/name_escape_host.h"
-#include "scan/short_names_host.h"
-#include "scan/wildcards_host.h"
 
 namespace {
 
@@ -28,16 +23,6 @@ void append_raw(std::string* path, const std::string& escaped_part) {
     if (path->empty() || path->back() != '/') path->push_back('/');
     if (escaped_part.find(static_cast<char>(NAME_ESCAPE)) == std::string::npos) path->append(escaped_part);
     else path->append(unescape_name(escaped_part));
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-bool is_folder(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -144,47 +129,11 @@ std::string host_text(const dos_location& location, size_t part_count) {
     return path;
 }
 
-std::string find_in_folder(const std::string& folder, const std::string& raw_name) {
-    std::string direct = folder;
-    if (direct.back() != '/') direct.push_back('/');
-    direct.append(raw_name);
-    if (exists(direct)) return raw_name;
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::string();
-    std::shared_ptr<const alias_table> table = directory_aliases(fd);
-    close(fd);
-    if (!table) return std::string();
-    for (const std::string& name : table->names) {
-        if (names_equal_ignoring_case(name, raw_name)) return name;
-    }
-    for (size_t i = 0; i < table->names.size(); ++i) {
-        if (names_equal_ignoring_case(table->aliases[i], raw_name)) return table->names[i];
-    }
-    return std::string();
-}
-
-bool resolve_host_folder(const dos_location& location, size_t part_count, std::string* folder,
-                         std::vector<std::string>* resolved) {
-    std::string exact = host_text(location, part_count);
-    if (is_folder(exact)) {
-        *folder = exact;
-        if (resolved) resolved->assign(location.parts.begin(), location.parts.begin() + static_cast<long>(part_count));
-        return true;
-    }
-    std::string path = location.drive->root;
-    if (resolved) resolved->clear();
-    for (size_t i = 0; i < part_count; ++i) {
-        std::string name = find_in_folder(path, unescape_name(location.parts[i]));
-        if (name.empty() || name.find('\\') != std::string::npos) return false;
-        if (path.back() != '/') path.push_back('/');
-        path.append(name);
-        if (!is_folder(path)) return false;
-        if (resolved) {
-            std::string escaped;
-            escape_name(name, escaped);
-            resolved->push_back(escaped);
-        }
-    }
-    *folder = path;
-    return true;
+std::string joined(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + name.size() + 1);
+    path = folder;
+    if (path.back() != '/') path.push_back('/');
+    path.append(name);
+    return path;
 }

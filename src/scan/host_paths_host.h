@@ -8,6 +8,7 @@
 //
 // A host name holding a backslash cannot be named by such a path (the backslash
 // separates parts), so the searches never offer such a name as a folder to descend.
+// Parts spelled otherwise than on the host are found by host_spelling_host.h.
 #pragma once
 #include <string>
 #include <vector>
@@ -28,14 +29,8 @@ std::string dos_text(const dos_location& location, bool keep_trailing);
 // The host folder of the drive's root followed by the raw parts, unresolved.
 std::string host_text(const dos_location& location, size_t part_count);
 
-// The host folder that the first part_count parts name, following links as the host does.
-// A part that does not exist as written is looked for regardless of case, then as an 8.3
-// alias; resolved (when not null) receives the host's own spelling of each part, escaped.
-bool resolve_host_folder(const dos_location& location, size_t part_count, std::string* folder,
-                         std::vector<std::string>* resolved);
-// The raw host name in folder that a name (raw) names: itself when it exists, else the one
-// equal regardless of case, else the one whose alias it is. Empty when there is none.
-std::string find_in_folder(const std::string& folder, const std::string& raw_name);
+// folder + '/' + name (no second separator after a root).
+std::string joined(const std::string& folder, const std::string& name);
 
 // The working directory as C:\... parts (escaped; none for "/"); false when it is unknown
 // (its path is too long or it was removed).

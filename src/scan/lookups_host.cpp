@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "rt/name_escape_host.h"
+#include "scan/alias_tables_host.h"
 #include "scan/short_names_host.h"
 #include "scan/wildcards_host.h"
 
@@ -36,10 +37,14 @@ void follow_folder_link(const std::string& path, host_entry* entry) {
     if (entry->is_link && read_followed_entry(path.c_str(), &followed) && followed.is_folder) *entry = followed;
 }
 
-bool same_inode(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+// The stat of the target's folder, asked once; null when it is no folder.
+const struct stat* folder_stat(search_target& target) {
+    if (!target.folder_checked) {
+        target.folder_checked = true;
+        target.folder_is_folder = stat(target.folder.c_str(), &target.folder_stat) == 0 &&
+                                  S_ISDIR(target.folder_stat.st_mode);
+    }
+    return target.folder_is_folder ? &target.folder_stat : nullptr;
 }
 
 }  // namespace
@@ -84,7 +89,16 @@ bool take_kept_entry(const char* dos_path, std::string* name, host_entry* entry)
 bool settle_folder(search_target* target) {
     if (target->settled) return false;
     target->settled = true;
-    return resolve_host_folder(target->location, target->folder_parts, &target->folder, nullptr);
+    target->folder_checked = false;
+    return resolve_missing_folder(target->location, target->folder_parts, &target->folder);
+}
+
+void recall_settled_folder(search_target* target) {
+    std::string folder;
+    if (target->settled || !take_resolved_folder(target->location, target->folder_parts, &folder)) return;
+    target->folder = folder;
+    target->settled = true;
+    target->folder_checked = false;
 }
 
 bool locate_search(const char* path, search_target* target) {
@@ -102,29 +116,24 @@ bool locate_search(const char* path, search_target* target) {
     return !target->pattern.empty();
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-    std::string path;
-    path.reserve(folder.size() + name.size() + 1);
-    path = folder;
-    if (path.back() != '/') path.push_back('/');
-    path.append(name);
-    return path;
-}
-
 namespace {
 
-// The name as written, else the one equal regardless of case or by alias.
+// The name as written, else the one equal regardless of case or by alias, in the folder
+// as written, else in its host spelling.
 bool find_entry(search_target& target, std::string* name, host_entry* entry) {
     if (entry_at(joined(target.folder, target.pattern), entry, false)) {
         *name = target.pattern;
         return true;
     }
-    if (!settle_folder(&target)) return false;
-    if (read_host_entry(AT_FDCWD, joined(target.folder, target.pattern).c_str(), entry)) {
-        *name = target.pattern;
-        return true;
+    if (!folder_stat(target)) {
+        if (!settle_folder(&target)) return false;
+        if (read_host_entry(AT_FDCWD, joined(target.folder, target.pattern).c_str(), entry)) {
+            *name = target.pattern;
+            return true;
+        }
+        if (!folder_stat(target)) return false;
     }
-    std::string found = find_in_folder(target.folder, target.pattern);
+    std::string found = spell_part({target.folder, folder_stat(target), target.pattern, false, true});
     if (found.empty()) return false;
     *name = found;
     return read_host_entry(AT_FDCWD, joined(target.folder, found).c_str(), entry);
@@ -139,21 +148,23 @@ bool look_up(search_target& target, std::string* name, host_entry* entry) {
     return true;
 }
 
-// The folder's table is read only when the name needs a tail or another entry spells its
-// upper case form.
-std::string alias_in_folder(const std::string& folder, const std::string& name) {
+// An 8.3 name keeps its own form in upper case unless a name that differs from it only in
+// case comes before it in byte order (never when it is in upper case itself); every other
+// name's alias depends on the other names of its folder, whose table (kept while the
+// folder does not change) says it.
+std::string alias_in_folder(search_target& target, const std::string& name) {
     if (name == "." || name == "..") return name;
     char alias[SHORT_NAME_CAP];
-    if (alias_without_tail(name, alias)) {
-        if (name == alias) return alias;
-        std::string twin = joined(folder, alias);
-        if (access(twin.c_str(), F_OK) != 0 || same_inode(twin, joined(folder, name))) return alias;
-    }
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return alias;
-    std::shared_ptr<const alias_table> table = directory_aliases(fd);
-    close(fd);
+    bool fits = alias_without_tail(name, alias);
+    if (fits && name == alias) return alias;
+    const struct stat* st = folder_stat(target);
+    if (!st) return alias;
+    std::shared_ptr<const alias_table> table = folder_aliases(target.folder, *st);
     if (!table) return alias;
+    if (fits) {
+        std::vector<size_t> variants = table->case_variants(name);
+        if (!variants.empty() && table->names[variants.front()] == name) return alias;
+    }
     const std::string* found = table->alias_of(name);
     return found ? *found : std::string(alias);
 }

@@ -3,11 +3,13 @@
 // and the one-entry memory that lets the steps of one qualification share a look-up.
 #pragma once
 #include <stddef.h>
+#include <sys/stat.h>
 
 #include <string>
 
 #include "scan/entries_host.h"
 #include "scan/host_paths_host.h"
+#include "scan/host_spelling_host.h"
 
 // A search path split into the folder it searches and its last part, the pattern.
 struct search_target {
@@ -17,6 +19,9 @@ struct search_target {
     bool         settled = false;    // folder resolved part by part
     std::string  pattern;            // raw last part
     bool         at_root = false;
+    struct stat  folder_stat = {};   // the folder's stat, once asked (folder_checked)
+    bool         folder_checked = false;
+    bool         folder_is_folder = false;
 };
 
 // Splits a DOS search path; false when it has no last part or wildcards before it.
@@ -24,15 +29,15 @@ bool locate_search(const char* path, search_target* target);
 // Resolves the folder part by part (case, aliases) once the path as written failed; false
 // when that was done already or finds nothing.
 bool settle_folder(search_target* target);
+// Takes the folder that the last resolution found for the target's folder, spelled
+// otherwise than written, when it is the one that was just asked about.
+void recall_settled_folder(search_target* target);
 // The raw name and entry a direct look-up finds. A look-up names one entry by its path, as
 // a command line does, so a link to a folder is the folder there, as a shell resolves it;
 // links that a search meets stay entries of their own.
 bool look_up(search_target& target, std::string* name, host_entry* entry);
-// The alias of one raw name in a folder.
-std::string alias_in_folder(const std::string& folder, const std::string& name);
-
-// folder + '/' + name (no second separator after a root).
-std::string joined(const std::string& folder, const std::string& name);
+// The alias of one raw name of the target's folder.
+std::string alias_in_folder(search_target& target, const std::string& name);
 
 // The entry at a host path. With keep, the answer is kept for the next two questions
 // about the same path; host_name, when given, names the same entry for the host (relative

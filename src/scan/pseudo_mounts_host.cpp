@@ -13,6 +13,7 @@
 #include "scan/dos_services.h"
 #include "scan/drive_table_host.h"
 #include "scan/host_paths_host.h"
+#include "scan/host_spelling_host.h"
 
 namespace {
 

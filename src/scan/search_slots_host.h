@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "scan/dos_services.h"
-#include "scan/short_names_host.h"
+#include "scan/alias_tables_host.h"
 #include "scan/wildcards_host.h"
 
 enum : uint16_t { NO_SLOT = 0xFFFF };

@@ -5,7 +5,7 @@
 // open directory for the whole search. The long-name search reads it as it goes
 // (getdents64 blocks on the search's one descriptor, one statx per entry relative to it,
 // nothing kept; "." is the open directory itself); the short-name search walks the
-// directory's alias table (short_names_host.h), which needs every name once. DOS reports
+// directory's alias table (alias_tables_host.h), which needs every name once. DOS reports
 // "." and ".." first in every directory but a root, so the searches give them first and
 // skip the host's own. The slots of open searches are in search_slots_host.h.
 //
@@ -24,9 +24,10 @@
 #include "scan/dos_services.h"
 #include "scan/entries_host.h"
 #include "scan/lookups_host.h"
+#include "scan/scan_progress_host.h"
 #include "scan/scan_watch_host.h"
 #include "scan/search_slots_host.h"
-#include "scan/short_names_host.h"
+#include "scan/alias_tables_host.h"
 #include "scan/volumes_host.h"
 #include "scan/wildcards_host.h"
 
@@ -49,13 +50,15 @@ bool next_short(host_search& search, find_record* record) {
         }
     }
     const alias_table& table = *search.table;
+    const std::vector<std::string>& aliases = table.aliases();
     while (search.next_index < table.names.size()) {
         size_t i = search.next_index++;
         scan_tick();
-        if (!short_name_matches(search.form, table.aliases[i])) continue;
+        if (!short_name_matches(search.form, aliases[i])) continue;
         if (!read_host_entry(search.dir_fd, table.names[i].c_str(), &entry)) continue;
         if (!short_mask_allows(entry.attr, search.mask)) continue;
-        fill_find_record(entry, table.aliases[i].c_str(), record);
+        progress_entry(entry.attr & ATTR_DIRECTORY);
+        fill_find_record(entry, aliases[i].c_str(), record);
         return true;
     }
     return false;
@@ -102,6 +105,7 @@ bool next_long(host_search& search, lfn_find_data* data) {
         if (!search.match_all && !long_name_matches(search.pattern, name)) continue;
         if (!read_host_entry(search.dir_fd, name, &entry)) continue;
         if (!long_mask_allows(entry.attr, search.required, search.allowed)) continue;
+        progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_data(entry, name, data);
         return true;
     }
@@ -110,6 +114,7 @@ bool next_long(host_search& search, lfn_find_data* data) {
 
 // Opens the folder of a wildcard search into a slot; NO_SLOT when it cannot be read.
 size_t open_search(search_target& target, bool is_short) {
+    recall_settled_folder(&target);
     int fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && settle_folder(&target)) {
         fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -147,13 +152,14 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
             return DOS_FILE_NOT_FOUND;
         }
         mark_record(record, NO_SLOT, 0);
-        fill_find_record(entry, alias_in_folder(target.folder, name).c_str(), record);
+        progress_entry(entry.attr & ATTR_DIRECTORY);
+        fill_find_record(entry, alias_in_folder(target, name).c_str(), record);
         return 0;
     }
     size_t slot = open_search(target, true);
     if (slot == NO_SLOT) return DOS_PATH_NOT_FOUND;
     host_search& search = searches[slot];
-    search.table = directory_aliases(search.dir_fd);
+    search.table = directory_aliases(search.dir_fd, target.folder);
     search.mask = mask;
     short_pattern_form(target.pattern, search.form);
     if (!search.table || !next_short(search, record)) {
@@ -176,6 +182,7 @@ uint16_t give_one_entry(bool found, const std::string& name, const host_entry& e
     }
     size_t slot = take_slot(false);
     if (slot == NO_SLOT) return 0;
+    progress_entry(entry.attr & ATTR_DIRECTORY);
     fill_find_data(entry, name.c_str(), data);
     return static_cast<uint16_t>(slot + 1);
 }
@@ -224,6 +231,7 @@ void note_search_result(bool found) {
 
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
     scan_tick();
+    progress_search(path);
     errno = 0;
     int result = start_short_search(path, mask, record);
     note_search_result(result == 0);
@@ -245,6 +253,7 @@ int short_find_next(find_record* record) {
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     scan_tick();
+    progress_search(path);
     errno = 0;
     uint16_t handle = start_long_search(path, required, allowed, data);
     note_search_result(handle != 0);

@@ -1,24 +1,28 @@
 // Making 8.3 aliases: the basis of each name, then the tails.
 #include "scan/short_names_host.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <stdint.h>
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
 // Characters a FAT short name cannot hold besides controls, blanks and dots.
-bool unusable(unsigned char c) { return c < 0x20 || c == 0x7F || std::strchr("\"*+,/:;<=>?[\\]|", c); }
+bool unusable(unsigned char c) {
+    if (c < 0x20 || c == 0x7F) return true;
+    for (char other : std::string_view("\"*+,/:;<=>?[\\]|")) {
+        if (c == static_cast<unsigned char>(other)) return true;
+    }
+    return false;
+}
 
 struct basis {
-    char primary[9] = {};   // up to 8 characters
-    char ext[4] = {};       // up to 3 characters
-    bool lossy = false;     // something was replaced, dropped or cut
+    char    primary[9] = {};     // up to 8 characters
+    char    ext[4] = {};         // up to 3 characters
+    uint8_t primary_length = 0;
+    uint8_t ext_length = 0;
+    bool    lossy = false;       // something was replaced, dropped or cut
 };
 
 // Appends the usable form of c (or '_') to the field; notes a cut when it is full.
@@ -31,8 +35,8 @@ void put_char(char* field, size_t width, size_t* used, char c, bool* lossy) {
 }
 
 // Copies the characters of text[from, to) into a field, upper case, replacing what an
-// 8.3 name cannot hold; multi-byte UTF-8 characters become one '_' each.
-void fill(std::string_view text, size_t from, size_t to, char* field, size_t width, basis* b) {
+// 8.3 name cannot hold; multi-byte UTF-8 characters become one '_' each. Its length.
+size_t fill(std::string_view text, size_t from, size_t to, char* field, size_t width, basis* b) {
     size_t used = 0;
     for (size_t i = from; i < to; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -54,6 +58,7 @@ void fill(std::string_view text, size_t from, size_t to, char* field, size_t wid
         put_char(field, width, &used, static_cast<char>(c), &b->lossy);
     }
     field[used] = 0;
+    return used;
 }
 
 basis basis_of(std::string_view name) {
@@ -69,190 +74,238 @@ basis basis_of(std::string_view name) {
     size_t first_dot = name.find('.', start);
     if (first_dot == std::string_view::npos) first_dot = name.size();
     if (first_dot < last_dot) b.lossy = true;
-    fill(name, start, first_dot, b.primary, 8, &b);
-    if (last_dot < name.size()) fill(name, last_dot + 1, name.size(), b.ext, 3, &b);
+    b.primary_length = static_cast<uint8_t>(fill(name, start, first_dot, b.primary, 8, &b));
+    if (last_dot < name.size()) b.ext_length = static_cast<uint8_t>(fill(name, last_dot + 1, name.size(), b.ext, 3, &b));
     if (!b.primary[0]) {
         std::strcpy(b.primary, "_");
+        b.primary_length = 1;
         b.lossy = true;
     }
     return b;
 }
 
-std::string join(const char* primary, const char* ext) {
-    std::string alias(primary);
-    if (*ext) {
-        alias.push_back('.');
-        alias.append(ext);
+// An alias as a fixed text, NUL-padded (at most 13 characters, with a tail of 8 digits),
+// so that the tables of one directory compare and hash it as two words.
+struct alias_text {
+    char text[16];
+};
+
+bool operator==(const alias_text& a, const alias_text& b) { return std::memcmp(a.text, b.text, sizeof a.text) == 0; }
+
+// Appends text to a fixed text, as far as it has room.
+void append(alias_text* alias, size_t* used, const char* text, size_t length) {
+    length = std::min(length, sizeof alias->text - 1 - *used);
+    std::memcpy(alias->text + *used, text, length);
+    *used += length;
+}
+
+// primary[.ext] for a primary part cut to keep characters, with tail ("~N", may be empty).
+alias_text alias_of_parts(const basis& b, size_t keep, const char* tail, size_t tail_length) {
+    alias_text alias{};
+    size_t used = 0;
+    append(&alias, &used, b.primary, keep);
+    append(&alias, &used, tail, tail_length);
+    if (b.ext[0]) {
+        append(&alias, &used, ".", 1);
+        append(&alias, &used, b.ext, b.ext_length);
     }
     return alias;
 }
 
-std::string with_tail(const basis& b, unsigned number) {
-    char digits[12];
-    size_t count = 0;
+alias_text without_tail(const basis& b) { return alias_of_parts(b, b.primary_length, "", 0); }
+
+// The basis with the tail "~number", the primary part cut so that both fit in 8 characters.
+alias_text with_tail(const basis& b, uint64_t number) {
+    char digits[24];
+    size_t count = sizeof digits;
     do {
-        digits[count++] = static_cast<char>('0' + number % 10);
+        digits[--count] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number);
-    size_t keep = std::min(std::strlen(b.primary), 8 - std::min<size_t>(count + 1, 8));
-    std::string alias(b.primary, keep);
-    alias.push_back('~');
-    while (count) alias.push_back(digits[--count]);
-    if (b.ext[0]) {
-        alias.push_back('.');
-        alias.append(b.ext);
-    }
-    return alias;
+    digits[--count] = '~';
+    size_t tail_length = sizeof digits - count;
+    size_t keep = std::min<size_t>(b.primary_length, 8 - std::min<size_t>(tail_length, 8));
+    return alias_of_parts(b, keep, digits + count, tail_length);
 }
 
-// The aliases given out so far: an open-addressing set of short texts (an alias is at most
-// 12 bytes), sized once for the whole directory.
-class alias_set {
+size_t hash_of(const alias_text& key) {
+    uint64_t low, high;
+    std::memcpy(&low, key.text, sizeof low);
+    std::memcpy(&high, key.text + sizeof low, sizeof high);
+    uint64_t h = (low * 0x9E3779B97F4A7C15ULL) ^ (high + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
+    return static_cast<size_t>(h ^ (h >> 31));
+}
+
+// An open-addressing table of fixed texts (Slot: a record with the text as its key, empty
+// when free) that grows when half full.
+template <typename Slot>
+class text_slots {
 public:
-    explicit alias_set(size_t expected) {
+    explicit text_slots(size_t expected) {
         size_t capacity = 16;
-        while (capacity < expected * 2 + 16) capacity *= 2;
-        slots_.assign(capacity, key{});
-        mask_ = capacity - 1;
+        while (capacity < expected * 2) capacity *= 2;
+        slots_.assign(capacity, Slot{});
     }
-    // True when the alias was not there yet (and is now).
-    bool insert(const std::string& alias) {
+    // The slot of a text; *added when it was free (its key is then set).
+    Slot& at(const alias_text& key, bool* added) {
         if (count_ * 2 >= slots_.size()) grow();
-        key k{};
-        std::memcpy(k.text, alias.data(), std::min(alias.size(), sizeof k.text - 1));
-        for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
-            if (!slots_[i].text[0]) {
-                slots_[i] = k;
-                ++count_;
-                return true;
-            }
-            if (std::memcmp(slots_[i].text, k.text, sizeof k.text) == 0) return false;
+        Slot& slot = slots_[find(key)];
+        *added = !slot.key.text[0];
+        if (*added) {
+            slot.key = key;
+            ++count_;
         }
+        return slot;
     }
 
+    bool has(const alias_text& key) const { return slots_[find(key)].key.text[0] != 0; }
+
 private:
-    struct key {
-        char text[16];
-    };
-    static size_t hash(const key& k) {
-        uint64_t h = 1469598103934665603ULL;
-        for (char c : k.text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-        return static_cast<size_t>(h ^ (h >> 29));
+    size_t find(const alias_text& key) const {
+        size_t mask = slots_.size() - 1;
+        size_t i = hash_of(key) & mask;
+        while (slots_[i].key.text[0] && !(slots_[i].key == key)) i = (i + 1) & mask;
+        return i;
     }
     void grow() {
-        std::vector<key> old;
+        std::vector<Slot> old(slots_.size() * 2, Slot{});
         old.swap(slots_);
-        slots_.assign(old.size() * 2, key{});
-        mask_ = slots_.size() - 1;
-        count_ = 0;
-        for (const key& k : old) {
-            if (k.text[0]) insert(std::string(k.text));
+        for (const Slot& kept : old) {
+            if (kept.key.text[0]) slots_[find(kept.key)] = kept;
         }
     }
-    std::vector<key> slots_;
-    size_t mask_ = 0;
+    std::vector<Slot> slots_;
     size_t count_ = 0;
 };
 
-struct cached_table {
-    dev_t device;
-    ino_t inode;
-    struct timespec modified;
-    struct timespec changed;
-    std::shared_ptr<const alias_table> table;
-    uint64_t used;
+struct alias_slot {
+    alias_text key;
 };
 
-enum { KEPT_TABLES = 4 };
-std::vector<cached_table> cache;
-uint64_t use_clock = 0;
+struct number_slot {
+    alias_text key;
+    uint64_t   number;
+};
 
-bool same_time(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+using alias_set = text_slots<alias_slot>;          // aliases given out
+using alias_numbers = text_slots<number_slot>;     // a number per text
+
+// True when the alias was not given yet (and is now).
+bool take(alias_set* taken, const alias_text& alias) {
+    bool added;
+    taken->at(alias, &added);
+    return added;
+}
+
+// The number of a text, fresh when it was not there yet.
+uint64_t& number_of(alias_numbers* numbers, const alias_text& key, uint64_t fresh) {
+    bool added;
+    number_slot& slot = numbers->at(key, &added);
+    if (added) slot.number = fresh;
+    return slot.number;
+}
+
+uint64_t first_with_digits_of(uint64_t number) {
+    uint64_t first = 1;
+    while (number >= first * 10) first *= 10;
+    return first;
+}
+
+// A name's place in the byte order with its basis: its first 16 bytes packed into two
+// words (names hold no NUL, so the zero padding sorts a shorter name first) decide the
+// order unless they are equal, when the names are compared in full.
+struct ranked_name {
+    uint64_t high, low;
+    size_t   position;   // in the list of names
+    basis    b;
+};
+
+// The names in byte order with their bases, made in one pass in list order.
+std::vector<ranked_name> byte_order(const std::vector<std::string>& names) {
+    std::vector<ranked_name> ranked(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, names[i].data(), std::min(names[i].size(), sizeof bytes));
+        uint64_t high = 0, low = 0;
+        for (size_t at = 0; at < 8; ++at) high = high << 8 | bytes[at];
+        for (size_t at = 8; at < 16; ++at) low = low << 8 | bytes[at];
+        ranked[i] = ranked_name{high, low, i, basis_of(names[i])};
+    }
+    std::sort(ranked.begin(), ranked.end(), [&](const ranked_name& a, const ranked_name& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        return names[a.position] < names[b.position];
+    });
+    return ranked;
+}
+
+// Gives each name that needs one (in byte order of the names) the lowest tail not taken,
+// trying one number after another from the one after its basis's last. A tail cuts the
+// primary part so that "~N" fits in 8 characters, so the tails of one digit count share
+// their cut prefix among every basis that begins alike (FILE0123.TXT and FILE0124.TXT both
+// make FILE01~1.TXT ... FILE01~9.TXT). Each such run, named by its first alias, keeps the
+// lowest number not yet tried: every number below it is taken, and a basis's next number
+// is never above it (it was the run's lowest when the basis got its last tail), so the
+// probe starts there. So every tail is tried once in all instead of once per basis, no
+// tail is given twice, and a tail is taken before it is tried only when an 8.3 name of the
+// folder holds it.
+void give_tails(const std::vector<ranked_name>& ranked, const std::vector<size_t>& need_tail,
+                const alias_set& names_83, std::vector<alias_text>* given) {
+    if (need_tail.empty()) return;
+    alias_numbers next_tail(16);     // full basis -> number to try
+    alias_numbers lowest_free(16);   // first alias of a run -> lowest number not tried
+    for (size_t i : need_tail) {
+        const basis& b = ranked[i].b;
+        uint64_t& number = number_of(&next_tail, without_tail(b), 1);
+        for (;;) {
+            uint64_t first = first_with_digits_of(number);
+            uint64_t& low = number_of(&lowest_free, with_tail(b, first), first);
+            number = std::max(number, low);
+            if (number >= first * 10) continue;   // the run is full: on to more digits
+            alias_text alias = with_tail(b, number);
+            low = ++number;
+            if (!names_83.has(alias)) {
+                (*given)[i] = alias;
+                break;
+            }
+        }
+    }
+}
+
+// The alias of each name by its rank in the byte order: the 8.3 names first, then the
+// tails.
+std::vector<alias_text> aliases_by_rank(const std::vector<ranked_name>& ranked) {
+    size_t fitting = 0;
+    for (const ranked_name& name : ranked) fitting += !name.b.lossy;
+    std::vector<alias_text> given(ranked.size());
+    alias_set names_83(fitting);
+    std::vector<size_t> need_tail;
+    for (size_t rank = 0; rank < ranked.size(); ++rank) {
+        alias_text alias = without_tail(ranked[rank].b);
+        if (!ranked[rank].b.lossy && take(&names_83, alias)) {
+            given[rank] = alias;
+        } else {
+            need_tail.push_back(rank);
+        }
+    }
+    give_tails(ranked, need_tail, names_83, &given);
+    return given;
 }
 
 }  // namespace
 
-const std::string* alias_table::alias_of(std::string_view name) const {
-    if (!indexed) {
-        by_name.reserve(names.size());
-        for (size_t i = 0; i < names.size(); ++i) by_name.emplace(names[i], i);
-        indexed = true;
-    }
-    auto at = by_name.find(name);
-    return at == by_name.end() ? nullptr : &aliases[at->second];
-}
-
 bool alias_without_tail(std::string_view name, char alias[SHORT_NAME_CAP]) {
     basis b = basis_of(name);
-    std::string text = join(b.primary, b.ext);
-    std::memcpy(alias, text.c_str(), text.size() + 1);
+    alias_text text = without_tail(b);
+    std::memcpy(alias, text.text, std::strlen(text.text) + 1);
     return !b.lossy;
 }
 
 std::vector<std::string> make_aliases(const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    std::vector<ranked_name> ranked = byte_order(names);
+    std::vector<alias_text> given = aliases_by_rank(ranked);
     std::vector<std::string> aliases(names.size());
-    std::vector<basis> bases(names.size());
-    std::vector<size_t> order(names.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
-    alias_set taken(names.size());
-    std::vector<size_t> need_tail;
-    for (size_t i : order) {
-        bases[i] = basis_of(names[i]);
-        std::string alias = join(bases[i].primary, bases[i].ext);
-        if (!bases[i].lossy && taken.insert(alias)) {
-            aliases[i] = alias;
-        } else {
-            need_tail.push_back(i);
-        }
-    }
-    // The next tail number to try per basis, so many names of one basis stay linear.
-    std::unordered_map<std::string, unsigned> next_tail;
-    for (size_t i : need_tail) {
-        std::string key = join(bases[i].primary, bases[i].ext);
-        unsigned& number = next_tail.emplace(key, 1).first->second;
-        std::string alias = with_tail(bases[i], number);
-        while (!taken.insert(alias)) alias = with_tail(bases[i], ++number);
-        ++number;
-        aliases[i] = alias;
-    }
+    for (size_t rank = 0; rank < ranked.size(); ++rank) aliases[ranked[rank].position] = given[rank].text;
     return aliases;
-}
-
-std::shared_ptr<const alias_table> directory_aliases(int dir_fd) {
-    struct stat st;
-    if (fstat(dir_fd, &st) != 0) return nullptr;
-    for (cached_table& kept : cache) {
-        if (kept.device == st.st_dev && kept.inode == st.st_ino && same_time(kept.modified, st.st_mtim) &&
-            same_time(kept.changed, st.st_ctim)) {
-            kept.used = ++use_clock;
-            return kept.table;
-        }
-    }
-    int own = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (own < 0) return nullptr;
-    DIR* dir = fdopendir(own);
-    if (!dir) {
-        close(own);
-        return nullptr;
-    }
-    auto table = std::make_shared<alias_table>();
-    while (dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        table->names.emplace_back(name);
-    }
-    closedir(dir);
-    table->aliases = make_aliases(table->names);
-
-    cached_table fresh{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, table, ++use_clock};
-    if (cache.size() < KEPT_TABLES) {
-        cache.push_back(fresh);
-    } else {
-        auto oldest = std::min_element(cache.begin(), cache.end(),
-                                       [](const cached_table& a, const cached_table& b) { return a.used < b.used; });
-        *oldest = fresh;
-    }
-    return table;
 }

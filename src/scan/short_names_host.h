@@ -7,13 +7,8 @@
 // while its names stay: the 8.3 names are given out first, then the tails, each in byte
 // order of the host names, so the same names always get the same tails.
 #pragma once
-#include <stdint.h>
-#include <sys/types.h>
-
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "scan/dos_services.h"
@@ -24,19 +19,3 @@ bool alias_without_tail(std::string_view name, char alias[SHORT_NAME_CAP]);
 
 // Aliases for every name of a directory (names in any order; "." and ".." excluded).
 std::vector<std::string> make_aliases(const std::vector<std::string>& names);
-
-// The names of one directory in the order the host lists them, with their aliases.
-struct alias_table {
-    std::vector<std::string> names;                    // raw host names
-    std::vector<std::string> aliases;                  // alias of names[i]
-    // The alias of a raw name, or null (the index is built on the first question).
-    const std::string* alias_of(std::string_view name) const;
-
-private:
-    mutable bool indexed = false;
-    mutable std::unordered_map<std::string_view, size_t> by_name;   // raw name -> index
-};
-
-// The table of the directory open as dir_fd, built once and kept while the directory
-// does not change (a few recent directories are kept). Null when it cannot be read.
-std::shared_ptr<const alias_table> directory_aliases(int dir_fd);

@@ -9,6 +9,7 @@
 #include "scan/dos_errors_host.h"
 #include "scan/drive_table_host.h"
 #include "scan/host_paths_host.h"
+#include "scan/host_spelling_host.h"
 #include "scan/lookups_host.h"
 #include "scan/search_slots_host.h"
 

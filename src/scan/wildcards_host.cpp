@@ -129,3 +129,10 @@ bool names_equal_ignoring_case(std::string_view a, std::string_view b) {
     }
     return i == a.size() && j == b.size();
 }
+
+uint64_t hash_ignoring_case(std::string_view name) {
+    uint64_t hash = 1469598103934665603ULL;
+    size_t at = 0;
+    while (at < name.size()) hash = (hash ^ static_cast<uint32_t>(next_folded(name, &at))) * 1099511628211ULL;
+    return hash ^ (hash >> 29);
+}

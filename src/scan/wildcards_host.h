@@ -12,6 +12,8 @@
 // and one ending in a single '.' matches names without a dot ("*." lists the names that
 // have no extension).
 #pragma once
+#include <stdint.h>
+
 #include <string_view>
 
 enum { FCB_NAME_BYTES = 11 };
@@ -30,3 +32,6 @@ bool long_name_matches(std::string_view pattern, std::string_view name);
 bool long_pattern_matches_all(std::string_view pattern);
 // True when two names are equal regardless of case (as the long-name search compares).
 bool names_equal_ignoring_case(std::string_view a, std::string_view b);
+// A hash of a name's characters regardless of case: names equal regardless of case have
+// the same hash.
+uint64_t hash_ignoring_case(std::string_view name);

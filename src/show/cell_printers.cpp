@@ -20,12 +20,14 @@ const uint8_t HEX_ATTRIBUTE_COLOR = 0x0C;   // attribute bytes that no letters d
 const uint8_t LETTERED_ATTRIBUTES = 0x3F;
 
 enum { PIECE_CAP = 48 };   // one formatted piece without a name
+// A piece with a name: the name, the blanks up to the widest name field and what stands
+// around the name.
+enum { NAME_PIECE_CAP = LONG_NAME_CAP + 128 };
 
 // A piece of a cell, built in place: its fields are numbers and texts of known widths,
 // so they are written directly rather than through rt_format, and the piece knows its
 // length. Each caller names the format its piece stands for. Pieces without a name are
-// ASCII, so their columns are their bytes; a piece with a name is built in the shared
-// work line, which fits any name.
+// ASCII, so their columns are their bytes; a piece with a name has room for any name.
 struct piece {
     char*    text;
     unsigned cap;    // bytes of text, terminator included
@@ -34,7 +36,13 @@ struct piece {
 
 piece piece_in(char* room, unsigned cap) { return piece{room, cap, 0}; }
 
-piece name_piece() { return piece_in(token_buffer, sizeof token_buffer); }
+// The room of the name pieces, one at a time: each is written before the next is built.
+// It is not on the stack because the cell printers lie at the bottom of the DOS build's
+// deepest chain of calls (tools/dos-stack-depth), where its bytes would be taken from the
+// heap twice over: two name printers' frames stand on that chain.
+char name_room[NAME_PIECE_CAP];
+
+piece name_piece() { return piece_in(name_room, sizeof name_room); }
 
 void add_char(piece& p, char c) {
     if (p.used + 1 < p.cap) p.text[p.used++] = c;

@@ -27,8 +27,7 @@ void put_label() {
 // widths end the directory at column 52.
 void show_minimized_header() {
     const char* format = header_count == 0 ? "%-38s   " : "%-49s   ";
-    rt_format(token_buffer, sizeof token_buffer, format, group_dir);
-    put_text(settings.colornhead, token_buffer);
+    put_formatted(settings.colornhead, format, group_dir);
     // Plain output does not move the console's cursor, so the label always has its place.
     if (!settings.color || console_column() <= LABEL_LAST_COLUMN) put_label();
     put_newline();
@@ -37,8 +36,7 @@ void show_minimized_header() {
 
 void show_full_header() {
     put_frame_line(settings.colorframe, '*');
-    rt_format(token_buffer, sizeof token_buffer, "Directory of %-38s ", group_dir);
-    put_text(settings.colornhead, token_buffer);
+    put_formatted(settings.colornhead, "Directory of %-38s ", group_dir);
     if (rt_text_columns(group_dir, rt_strlen(group_dir)) > DIRECTORY_ON_LINE) put_newline();
     put_label();
     put_newline();

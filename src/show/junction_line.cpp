@@ -10,8 +10,6 @@
 #include "show/listing.h"
 #include "show/output.h"
 
-static_assert(int(FRAME_LINE_LENGTH) * int(GLYPH_TEXT_CAP) < int(LINE_CAP), "a junction line fits the work line");
-
 namespace {
 
 // Whether index i of the frame line is a cell separator: i = j x (w + 1) - 1 for
@@ -32,7 +30,7 @@ size_t junction_line_into(char* line, unsigned cap, uint8_t tee) {
     const char* junction = glyph_text(tee);
     size_t horizontal_length = rt_strlen(horizontal), junction_length = rt_strlen(junction);
     size_t used = 0;
-    for (unsigned i = 0; i < FRAME_LINE_LENGTH; ++i) {
+    for (unsigned i = 0; i < FRAME_LENGTH; ++i) {
         bool at_junction = is_separator(i, cells, width);
         const char* piece = at_junction ? junction : horizontal;
         size_t length = at_junction ? junction_length : horizontal_length;
@@ -52,7 +50,8 @@ char* build_junction_line(char* line, unsigned cap, uint8_t tee) {
 }
 
 void put_junction_line(uint8_t tee) {
-    size_t length = junction_line_into(token_buffer, sizeof token_buffer, tee);
-    put_bytes(settings.colorframe, token_buffer, length);
+    char line[unsigned{FRAME_LENGTH} * GLYPH_TEXT_CAP + 1];
+    size_t length = junction_line_into(line, sizeof line, tee);
+    put_bytes(settings.colorframe, line, length);
     put_newline();
 }

@@ -19,11 +19,6 @@ const char pause_prompt[] = "Press any key to continue (or ESC to exit)";
 const char full_title[] = " ZAVL.EXE - Version " ZAVL_VERSION;
 const char short_title[] = " ZAVL " ZAVL_VERSION " ";
 
-enum : uint8_t {
-    SCREEN_COLUMNS = 80,   // every layout assumes an 80-column screen
-    FRAME_LENGTH = 79,     // frame lines stop one short of the edge
-};
-
 }  // namespace
 
 void put_text(uint8_t color, const char* text) {
@@ -33,6 +28,15 @@ void put_text(uint8_t color, const char* text) {
     } else {
         rt_out(text);
     }
+}
+
+void put_formatted(uint8_t color, const char* format, ...) {
+    char line[LINE_CAP];
+    va_list args;
+    va_start(args, format);
+    rt_vformat(line, sizeof line, format, args);
+    va_end(args);
+    put_text(color, line);
 }
 
 // The console reads the text up to its terminator, cell by cell, so only the plain path
@@ -66,6 +70,10 @@ void put_newline(void) {
     if (settings.color) console_newline();
     else rt_out("\n");
     check_pause();
+}
+
+void put_done(void) {
+    if (settings.color) console_flush();
 }
 
 namespace {

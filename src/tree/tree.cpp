@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "scan/dos_services.h"
 #include "scan/specs.h"
+#include "show/output.h"
 #include "tree/tree_scan.h"
 #include "tree/tree_show.h"
 #include "tree/tree_sort.h"
@@ -22,6 +23,7 @@ void tree_list(void) {
         tree_start(spec);
         sort_tree();
         show_tree();
+        put_done();
         // Each tree is drawn once, so it goes before the next one is read.
         release_tree(tree_root);
         tree_root = nullptr;

@@ -74,11 +74,6 @@ uint8_t level_color(uint16_t level) {
     return index < tree_color_count ? tree_colors[index] : 0;
 }
 
-void put_formatted(uint8_t color, const char* format, const char* a, const char* b = nullptr) {
-    rt_format(token_buffer, sizeof token_buffer, format, a, b);
-    put_text(color, token_buffer);
-}
-
 void put_separator(void) {
     put_text(settings.colorframe, glyph_text(frame_chars[FRAME_VERTICAL]));
 }

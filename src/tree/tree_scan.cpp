@@ -33,11 +33,6 @@ void fold_name(char* name, bool upper) {
     for (; *name; ++name) *name = static_cast<char>(upper ? rt_toupper(*name) : rt_tolower(*name));
 }
 
-// High 32 bits of a file size; DOS sizes have none.
-uint32_t size_high(file_size_t size) {
-    return sizeof(file_size_t) > 4 ? static_cast<uint32_t>(size >> 16 >> 16) : 0;
-}
-
 // (high * 2^32 + low) mod divisor without a 64-bit division: the high half's remainder,
 // then the low half's bits shifted in one at a time.
 uint32_t wide_remainder(uint32_t high, uint32_t low, uint32_t divisor) {
@@ -87,13 +82,10 @@ void add_child(tree_node* node, tree_node** tail, const char* name) {
     *tail = child;
 }
 
-bool is_dot_entry(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
 // "FindFirst: <what was searched>: <why>". The pattern "*.*" that the scan itself puts
 // after a folder is left out, so the report names the folder; a specification's own
-// pattern (a top level that matches nothing) stays.
+// pattern (a top level that matches nothing) stays. A folder that could not be read (not
+// one that only matched nothing) makes the run end with exit code 2.
 void report_failed_search(void) {
     enum { ROOT_LENGTH = 3 };   // "C:\\": a root keeps its backslash
     const char prefix[] = "FindFirst: ";
@@ -109,6 +101,7 @@ void report_failed_search(void) {
     rt_memcpy(text + sizeof prefix - 1, tree_path, shown);
     text[sizeof prefix - 1 + shown] = 0;
     put_report(text);
+    if (search_failure()) note_failed_search();
 }
 
 // Long names: every entry, hidden and system ones included. A search that cannot start
@@ -131,9 +124,12 @@ void read_long_names(tree_node* node) {
 }
 
 // Short names: the entries that find_attr_mask lets through; a directory that finds
-// nothing is empty, silently.
+// nothing is empty, silently, and one that cannot be read is reported as well.
 void read_short_names(tree_node* node) {
-    if (short_find_first(tree_path, find_attr_mask, &short_entry) != 0) return;
+    if (short_find_first(tree_path, find_attr_mask, &short_entry) != 0) {
+        if (search_failure()) report_failed_search();
+        return;
+    }
     tree_node* tail = nullptr;
     do {
         if (short_entry.attr & ATTR_DIRECTORY) {
@@ -141,7 +137,7 @@ void read_short_names(tree_node* node) {
             add_child(node, &tail, short_entry.name);
             if (!settings.ucase) fold_name(tail->name, false);
         } else {
-            count_file(node, size_high(short_entry.size), static_cast<uint32_t>(short_entry.size));
+            count_file(node, size_high(short_entry.size), size_low(short_entry.size));
         }
     } while (short_find_next(&short_entry) == 0);
 }

@@ -1,8 +1,14 @@
 // What the DOSBox test tools (SCRDUMP, VIDPROBE, KEYS) need besides the program's start-up
-// code and interrupt caller: GCC may emit calls to memset and memcpy, and the start-up
-// walks a table that may name __cxa_pure_virtual.
+// code and interrupt caller: GCC may emit calls to memset and memcpy, the start-up walks a
+// table that may name __cxa_pure_virtual, and the tools have no heap: a request for one
+// (the console's held screen) is refused, so their screens are never held.
 #include <stddef.h>
 #include <stdint.h>
+
+#include "rt/rt.h"
+
+void* rt_alloc(size_t) { return nullptr; }
+void rt_free(void*) {}
 
 extern "C" void* memset(void* dst, int value, size_t n) {
     uint8_t* d = static_cast<uint8_t*>(dst);

@@ -97,6 +97,8 @@ TEST_F(Failures, AnUnreadableFolderIsReportedAndTheOthersAreListed) {
         {{"-k", "T:\\locked\\*.txt", "T:\\locked\\*.bin", "T:\\open\\*.txt"},
          "zavl: T:\\locked\\: Permission denied\n", {{"T:\\locked\\", true}, {"T:\\open\\", false}}},
         {{"-k1", "T:\\locked"}, "zavl: T:\\locked\\: Permission denied\n", {{"T:\\locked\\", true}}},
+        {{"-k", "T:\\open\\a.txt\\*.c", "T:\\open"}, "zavl: T:\\open\\a.txt\\: Not a directory\n",
+         {{"T:\\open\\", false}, {"T:\\open\\a.txt\\", true}}},
     };
     for (const failure_case& c : cases) {
         e2e::run_result r = run(c.args);

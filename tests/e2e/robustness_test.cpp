@@ -501,11 +501,21 @@ TEST_F(Robustness, DeepTreesEndCleanly) {
         ASSERT_GE(fd, 0);
     }
     close(fd);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-d", "T:\\*.*"}, {"-da", "T:\\*.*"}, {"-dl", "T:\\*.*"}, {"-dq", "T:\\*.*"},
-             {"T:\\d200\\l0\\l1\\*.*"}, {"-b", "T:\\" + part + "\\" + part + "\\*.*"}}) {
-        e2e::run_result r = run(args);
-        EXPECT_EQ(0, r.exit_code) << args[0];
+    // Long names stop where the tree's path would outgrow its buffer (those folders count
+    // as empty); short names keep the path short, and the host then cannot open the folder
+    // whose whole host path is too long: that folder is reported and the run ends with 2.
+    struct row {
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::vector<row> rows = {
+        {{"-d", "T:\\*.*"}, 0}, {{"-da", "T:\\*.*"}, 0}, {{"-dl", "T:\\*.*"}, 2}, {{"-dq", "T:\\*.*"}, 0},
+        {{"T:\\d200\\l0\\l1\\*.*"}, 0}, {{"-b", "T:\\" + part + "\\" + part + "\\*.*"}, 0},
+    };
+    for (const row& r : rows) {
+        e2e::run_result result = run(r.args);
+        EXPECT_EQ(r.code, result.exit_code) << r.args[0] << "\n" << result.err;
+        if (r.code == 2) EXPECT_NE(std::string::npos, result.err.find(": File name too long\n")) << result.err;
     }
     // The last folders are deeper than a path can name: take them down one level at a time.
     for (size_t i = fds.size(); i-- > 0;) {

@@ -95,4 +95,33 @@ TEST_F(Specs, ShellExpandedNamesInOneGroup) {
     EXPECT_EQ(expected + "\n", r.out);
 }
 
+// Names that differ only in case (Alpha.txt and alpha.txt; a folder readme.TXT beside a
+// file readme.Txt): a name given alone shows the alias the folder's listing shows, the
+// name spelled as given comes before its case variants, and a path goes through the folder.
+TEST_F(Specs, NamesDifferingOnlyInCase) {
+    make("alpha.txt");
+    make("Alpha.txt");
+    make("readme.Txt");
+    make("readme.TXT/inner.txt");
+    struct row { std::vector<std::string> args; const char* out; };
+    const row rows[] = {
+        {{"-b", "-l", "T:\\*.*"}, "readme.txt\nalpha.txt\nalpha~1.txt\nreadme~1.txt\n"},
+        {{"-b", "-l", "T:\\alpha.txt"}, "alpha~1.txt\n"},
+        {{"-b", "-l", "T:\\Alpha.txt"}, "alpha.txt\n"},
+        {{"-b", "-l", "T:\\readme.Txt"}, "readme~1.txt\n"},
+        {{"-b", "-l", "T:\\readme.Txt\\*.*"}, "inner.txt\n"},
+        {{"-b", "T:\\alpha.txt"}, "alpha.txt\n"},
+        {{"-b", "T:\\ALPHA.TXT"}, "Alpha.txt\n"},
+        {{"-b", "T:\\readme.Txt"}, "readme.Txt\n"},
+        {{"-b", "T:\\README~1.TXT"}, "readme.Txt\n"},
+        {{"-b", "T:\\readme.Txt\\inner.txt"}, "inner.txt\n"},
+        {{"-b", "T:\\README.TXT\\*.*"}, "inner.txt\n"},
+    };
+    for (const row& r : rows) {
+        e2e::run_result result = run(r.args);
+        EXPECT_EQ(0, result.exit_code) << r.args.back();
+        EXPECT_EQ(r.out, result.out) << r.args.back();
+    }
+}
+
 }  // namespace

@@ -482,6 +482,7 @@ TEST_F(Terminal, UnreadableFoldersInAColourTreeKeepTheScreenWhole) {
     term::session s(80, 25, session_line("-pd"));
     int code = -1;
     ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+    EXPECT_EQ(2, code);
     term::screen screen = s.capture();
     int exit_row = screen.find_row("[exit ");
     ASSERT_GE(exit_row, 20) << s.capture_text();
@@ -490,6 +491,103 @@ TEST_F(Terminal, UnreadableFoldersInAColourTreeKeepTheScreenWhole) {
             << "row " << row << "\n" << s.capture_text();
     }
     expect_restored(s);
+}
+
+// A long scan shows a status line where the output will go (the folders and files found so
+// far and the folder being read) and erases it before the output: the finished screen is
+// the plain output line for line. ZAVL_TEST_SCAN_DELAY_MS (answered by the tests' own build of
+// the program, zavl_slow_scan)
+// slows every entry and every search, so a small tree scans for seconds.
+class StatusLine : public Terminal {
+protected:
+    void SetUp() override {
+        drive = home / "drive";
+        // Names long enough that the line is wider than the heading drawn over it.
+        for (int i = 0; i < 5; ++i) {
+            std::string folder = drive + "/folder-named-so-that-the-status-line-is-wider-than-the-heading-drawn-over-it-" + std::to_string(i);
+            for (int f = 0; f < 3; ++f) e2e::make_file(folder + "/f" + std::to_string(f), 100);
+        }
+    }
+    std::map<std::string, std::string> slow_environment() {
+        std::map<std::string, std::string> env = environment();
+        env["ZAVL_DRIVES"] = e2e::mapped_drive('T', drive, "SLOW", 4096, 1073741824ull, 536870912ull);
+        env["ZAVL_TEST_SCAN_DELAY_MS"] = "80";
+        return env;
+    }
+    // The program's plain output of args, for the screen to match.
+    std::vector<std::string> plain_lines(std::vector<std::string> args) {
+        std::map<std::string, std::string> env = slow_environment();
+        env.erase("ZAVL_TEST_SCAN_DELAY_MS");
+        args.insert(args.begin(), ZAVL_BINARY);
+        std::string file = home / "plain.txt";
+        term::session plain(80, 25, "cd " + home.path() + "; " + term::command(args, env) + " > " + file + "; echo done; sleep 1000");
+        EXPECT_TRUE(plain.wait_for("done")) << plain.capture_text();
+        return e2e::lines_of(e2e::read_file(file));
+    }
+    void expect_line_then_output(const std::vector<std::string>& args, const std::string& folder) {
+        std::vector<std::string> argv = {ZAVL_SLOW_SCAN_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        // Wider than the table: an output line drawn over the status line covers only part of it.
+        term::session s(120, 25, "cd " + home.path() + "; " + term::command_then_report(term::command(argv, slow_environment())));
+        ASSERT_TRUE(s.wait_for(" files: " + folder)) << s.capture_text();
+        term::screen during = s.capture();
+        int row = during.find_row(" files: ");
+        EXPECT_EQ(1, row) << s.capture_text();   // below the title, where the output goes
+        std::string text = during.row_text(static_cast<size_t>(row));
+        EXPECT_NE(std::string::npos, text.find(" folder")) << text;
+        EXPECT_TRUE(text[0] >= '0' && text[0] <= '9') << text;
+        EXPECT_EQ(term::DEFAULT, during.at(0, static_cast<size_t>(row)).fg);
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code, 60000)) << s.capture_text();
+        EXPECT_EQ(0, code);
+        term::screen after = s.capture();
+        std::vector<std::string> want = plain_lines(args);
+        int exit_row = after.find_row("[exit ");
+        ASSERT_EQ(static_cast<int>(want.size()), exit_row) << s.capture_text();
+        // The title stands in its own place on a terminal; every other row is the plain line.
+        EXPECT_NE(std::string::npos, after.row_text(0).find("ZAVL.EXE - Version")) << s.capture_text();
+        for (int r = 1; r < exit_row; ++r) {
+            std::string line = want[static_cast<size_t>(r)];
+            line.erase(line.find_last_not_of(' ') + 1);
+            EXPECT_EQ(line, after.row_text(static_cast<size_t>(r))) << "row " << r;
+        }
+        expect_restored(s);
+    }
+    std::string drive;
+};
+
+TEST_F(StatusLine, ColourTreeShowsItWhileScanningAndErasesIt) {
+    expect_line_then_output({"-pd", "T:\\"}, "T:\\folder-named-so");
+}
+
+TEST_F(StatusLine, PlainListingOfAFolderShowsItAndErasesIt) {
+    std::string many = "many-files-in-a-folder-whose-name-makes-the-status-line-wider-than-the-listing";
+    for (int f = 0; f < 30; ++f) e2e::make_file(drive + "/" + many + "/file" + std::to_string(f), 1);
+    expect_line_then_output({"-kp", "T:\\" + many}, "T:\\many-files");
+}
+
+TEST_F(StatusLine, CtrlCLeavesNoLineBehind) {
+    std::vector<std::string> argv = {ZAVL_SLOW_SCAN_BINARY, "-pd", "T:\\"};
+    term::session s(120, 25, "cd " + home.path() + "; " + term::command_then_report(term::command(argv, slow_environment())));
+    ASSERT_TRUE(s.wait_for(" files: T:\\")) << s.capture_text();
+    s.send_keys({"C-c"});
+    int code = -1;
+    ASSERT_TRUE(s.wait_for_exit(&code, 60000)) << s.capture_text();
+    EXPECT_EQ(130, code);
+    EXPECT_EQ(std::string::npos, s.capture_text().find(" files: ")) << s.capture_text();
+    expect_restored(s);
+}
+
+TEST_F(StatusLine, NeverReachesAFile) {
+    std::string file = home / "out.txt";
+    std::vector<std::string> argv = {ZAVL_SLOW_SCAN_BINARY, "-pd", "T:\\"};
+    term::session s(80, 25, "cd " + home.path() + "; " + term::command(argv, slow_environment()) + " > " + file +
+                                "; echo \"[exit $?]\"; sleep 1000");
+    ASSERT_TRUE(s.wait_for("[exit 0]", 60000)) << s.capture_text();
+    std::string out = e2e::read_file(file);
+    EXPECT_EQ(std::string::npos, out.find(" files: ")) << out;
+    EXPECT_EQ(std::string::npos, out.find('\x1b')) << out;
+    EXPECT_EQ(std::string::npos, s.capture_text().find(" files: ")) << s.capture_text();
 }
 
 TEST_F(Terminal, NoWrapAtTheRightEdge) {

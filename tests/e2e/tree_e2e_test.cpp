@@ -159,6 +159,8 @@ TEST_F(TreeEndToEnd, LinksAreCountedAsFilesAndNeverFollowed) {
     EXPECT_EQ(want, table(r.out));
 }
 
+// Fault: a folder the tree could not read ended the run with exit code 0. Now it is reported
+// by name, counted as empty, and the run ends with 2 (the long and the short names alike).
 TEST_F(TreeEndToEnd, UnreadableFolderIsReportedAndCountedAsEmpty) {
     // Permissions do not stop the superuser: as root the program runs as "nobody", in
     // folders that user may enter.
@@ -170,9 +172,12 @@ TEST_F(TreeEndToEnd, UnreadableFolderIsReportedAndCountedAsEmpty) {
     e2e::make_file(path("open/seen.bin"), 10);
     ASSERT_EQ(0, chmod(path("locked").c_str(), 0));
     e2e::run_result r = run({"-kpd", "T:\\"}, user);
+    e2e::run_result short_names = run({"-kpdl", "T:\\"}, user);
     chmod(path("locked").c_str(), 0755);
-    EXPECT_EQ(0, r.exit_code);
+    EXPECT_EQ(2, r.exit_code) << "the whole tree is drawn, and the run tells it missed a folder";
     EXPECT_EQ("FindFirst: T:\\locked: Permission denied\n", r.err);
+    EXPECT_EQ(2, short_names.exit_code);
+    EXPECT_EQ("FindFirst: T:\\locked: Permission denied\n", short_names.err);
     std::vector<std::string> want = heading(box, "FIXTURE");
     std::vector<std::string> body = {
         all_line(box, "<root>", "0", "4,096", "10", "16,384"),
@@ -278,6 +283,44 @@ TEST_F(TreeEndToEnd, PseudoFileSystemsAreNotDescended) {
     want.insert(want.end(), body.begin(), body.end());
     for (const std::string& line : footer(box)) want.push_back(line);
     EXPECT_EQ(want, table(r.out));
+}
+
+// Fault: a host folder whose name holds a backslash was a system entry of size 0, hidden
+// without -a, left in -f and counted as a file by the tree. It is a folder that nothing
+// goes into: listed as <DIR> with attribute _d___, gone under -f, and in the tree a node
+// with nothing below it, by its long name and by its alias alike.
+TEST_F(TreeEndToEnd, AFolderNamedWithABackslashIsListedButNeverEntered) {
+    const std::string odd = "back\\slash";
+    e2e::make_file(path(odd + "/inside.bin"), 5000);
+    e2e::make_dir(path(odd + "/inner"));
+    e2e::make_file(path("plain/f"), 10);
+    const time_t day = e2e::utc_time(2021, 6, 1, 12, 0, 0);
+    for (const std::string& folder : {path(odd), path("plain")}) e2e::set_times(folder, day);
+    e2e::run_result listing = run({"-k1", "T:\\"});
+    EXPECT_EQ(0, listing.exit_code);
+    std::vector<std::string> lines = table(listing.out);
+    ASSERT_GE(lines.size(), 4u) << listing.out;
+    EXPECT_EQ("               _d___ Jun 01, 2021 12:00:00 [back\\slash]", lines[2]);
+    EXPECT_EQ("               _d___ Jun 01, 2021 12:00:00 [plain]", lines[3]);
+    EXPECT_EQ("", run({"-bf", "T:\\"}).out);
+    struct row {
+        const char* switches;
+        std::string name;
+    };
+    for (const row& r : {row{"-kpd", odd}, row{"-kpdl", "back_s~1"}}) {
+        e2e::run_result tree = run({r.switches, "T:\\"});
+        EXPECT_EQ(0, tree.exit_code) << r.switches;
+        EXPECT_EQ("", tree.err) << r.switches;
+        std::vector<std::string> want = heading(box, "FIXTURE");
+        std::vector<std::string> body = {
+            all_line(box, "<root>", "0", "4,096", "10", "16,384"),
+            totals_line(box, MORE + r.name, "0", "4,096"),
+            totals_line(box, LAST + "plain", "10", "8,192"),
+        };
+        want.insert(want.end(), body.begin(), body.end());
+        for (const std::string& line : footer(box)) want.push_back(line);
+        EXPECT_EQ(want, table(tree.out)) << r.switches;
+    }
 }
 
 // A number with a comma between groups of three digits, as the table writes sizes.

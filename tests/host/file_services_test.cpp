@@ -327,6 +327,75 @@ TEST_F(FileServices, DirectLookUpsFindOneNameRegardlessOfCase) {
     EXPECT_EQ(names(short_search("T:\\MIXEDC~1.TXT")), std::vector<std::string>{"MIXEDC~1.TXT"});
 }
 
+// Two entries whose names differ only in case: Alpha.txt and alpha.txt, and a folder
+// readme.TXT beside a file readme.Txt. Byte order gives the plain alias to the first of
+// each pair. A direct look-up gives the alias the search gives, finds the name spelled as
+// asked before its case variants, and takes the folder where the path goes through one.
+TEST_F(FileServices, NamesDifferingOnlyInCase) {
+    folder.make_file("alpha.txt", "lower");
+    folder.make_file("Alpha.txt", "upper");
+    folder.make_file("readme.Txt", "file");
+    folder.make_dir("readme.TXT");
+    folder.make_file("readme.TXT/inner.txt", "in");
+    using list = std::vector<std::string>;
+    EXPECT_EQ(sorted_names(short_search("T:\\*.*")), (list{"ALPHA.TXT", "ALPHA~1.TXT", "README.TXT", "README~1.TXT"}));
+    std::map<std::string, found> searched = by_name(short_search("T:\\*.*"));
+    struct row { const char* path; const char* short_name; const char* long_name; };
+    const row rows[] = {
+        {"T:\\alpha.txt", "ALPHA~1.TXT", "alpha.txt"},
+        {"T:\\Alpha.txt", "ALPHA.TXT", "Alpha.txt"},
+        {"T:\\ALPHA.TXT", "ALPHA.TXT", "Alpha.txt"},       // the first in byte order
+        {"T:\\aLPHA.txt", "ALPHA.TXT", "Alpha.txt"},
+        {"T:\\ALPHA~1.TXT", "ALPHA~1.TXT", "alpha.txt"},
+        {"T:\\readme.Txt", "README~1.TXT", "readme.Txt"},
+        {"T:\\readme.TXT", "README.TXT", "readme.TXT"},
+        {"T:\\README.TXT", "README.TXT", "readme.TXT"},
+        {"T:\\README~1.TXT", "README~1.TXT", "readme.Txt"},
+        {"T:\\readme.Txt\\inner.txt", "INNER.TXT", "inner.txt"},   // through the folder
+        {"T:\\README~1.TXT\\inner.txt", "", ""},                  // a file has no inside
+    };
+    for (const row& r : rows) {
+        std::vector<found> by_short = short_search(r.path);
+        std::vector<found> by_long = long_search(r.path);
+        EXPECT_EQ(names(by_short), r.short_name[0] ? list{r.short_name} : list{}) << r.path;
+        EXPECT_EQ(names(by_long), r.long_name[0] ? list{r.long_name} : list{}) << r.path;
+        if (by_short.size() != 1 || by_long.size() != 1) continue;
+        if (searched.count(r.short_name)) {   // the same entry as the search's
+            EXPECT_EQ(by_short[0].attr, searched[r.short_name].attr) << r.path;
+            EXPECT_EQ(by_short[0].size, searched[r.short_name].size) << r.path;
+        }
+        EXPECT_EQ(by_long[0].size, by_short[0].size) << r.path;
+    }
+    EXPECT_EQ(names(short_search("T:\\readme.Txt\\*.*", 0x00)), list{"INNER.TXT"});
+    EXPECT_EQ(names(long_search("T:\\README.TXT\\*.*", 0x00)), list{"inner.txt"});
+    EXPECT_EQ(names(long_search("T:\\readme.Txt\\*.*", 0x00)), list{"inner.txt"});
+    char full[PATH_CAP];
+    ASSERT_EQ(lfn_full_path("T:\\readme.Txt\\inner.txt", full), 0);
+    EXPECT_STREQ(full, "T:\\readme.TXT\\inner.txt");
+    ASSERT_EQ(lfn_full_path("T:\\README.TXT", full), 0);
+    EXPECT_STREQ(full, "T:\\readme.TXT");
+    ASSERT_EQ(lfn_full_path("T:\\README~1.TXT", full), 0);
+    EXPECT_STREQ(full, "T:\\readme.Txt");
+}
+
+// Thousands of names that need tails, each found by its alias and by another case of its
+// long name, as the search gives them.
+TEST_F(FileServices, EveryAliasAndCaseOfALargeFolderIsFound) {
+    for (int i = 0; i < 3000; ++i) folder.make_file("Report number " + std::to_string(i) + ".text");
+    std::vector<found> searched = short_search("T:\\*.*");
+    ASSERT_EQ(searched.size(), 3000u);
+    for (const found& f : searched) {
+        ASSERT_EQ(names(short_search("T:\\" + f.name)), std::vector<std::string>{f.name});
+    }
+    for (int i = 0; i < 3000; i += 7) {
+        std::string name = "Report number " + std::to_string(i) + ".text";
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        ASSERT_EQ(names(long_search("T:\\" + upper)), std::vector<std::string>{name});
+        ASSERT_EQ(names(short_search("T:\\" + upper)), names(short_search("T:\\" + name))) << name;
+    }
+}
+
 TEST_F(FileServices, EveryLookUpSeesTheFolderAsItIsNow) {
     folder.make_file("brief.txt", "1");
     char full[PATH_CAP];
@@ -402,7 +471,7 @@ TEST_F(FileServices, NamesWithBlanksUtf8BackslashesAndControls) {
     EXPECT_EQ(all.count("with blanks.txt"), 1u);
     EXPECT_EQ(all.count("caf\xC3\xA9.txt"), 1u);
     ASSERT_EQ(all.count("back\\slash"), 1u);
-    EXPECT_EQ(all["back\\slash"].attr & ATTR_DIRECTORY, 0);   // never to be descended
+    EXPECT_EQ(all["back\\slash"].attr, ATTR_DIRECTORY);   // a folder, listed as one
     EXPECT_EQ(all.count("bell\xC0\x47.txt"), 1u);             // the control byte escaped
     EXPECT_EQ(all.count("bell\x07.txt"), 0u);
     // Paths given escaped name the raw file.
@@ -411,6 +480,21 @@ TEST_F(FileServices, NamesWithBlanksUtf8BackslashesAndControls) {
     EXPECT_EQ(names(long_search("T:\\CAF\xC3\x89.TXT")), std::vector<std::string>{"caf\xC3\xA9.txt"});
     std::vector<std::string> short_names = sorted_names(short_search("T:\\*.*"));
     EXPECT_EQ(short_names, (std::vector<std::string>{"BACK_S~1", "BELL_~1.TXT", "CAF_~1.TXT", "WITHBL~1.TXT"}));
+}
+
+// A folder whose host name holds a backslash is listed as a folder, but no path leads into
+// it: not its alias, not a full path that would spell it out.
+TEST_F(FileServices, AFolderNamedWithABackslashIsNeverEntered) {
+    folder.make_dir("back\\slash");
+    folder.make_file("back\\slash/inside.txt");
+    EXPECT_EQ(by_name(short_search("T:\\*.*"))["BACK_S~1"].attr, ATTR_DIRECTORY);
+    EXPECT_TRUE(short_search("T:\\BACK_S~1\\*.*").empty());
+    EXPECT_TRUE(long_search("T:\\BACK_S~1\\*").empty());
+    EXPECT_TRUE(long_search("T:\\back\\slash\\*").empty());
+    EXPECT_TRUE(long_search("T:\\BACK_S~1\\inside.txt").empty());
+    char full[PATH_CAP];
+    ASSERT_EQ(lfn_full_path("T:\\BACK_S~1\\inside.txt", full), 0);
+    EXPECT_STREQ("T:\\BACK_S~1\\inside.txt", full);
 }
 
 TEST_F(FileServices, UnreadableFolderFindsNothing) {

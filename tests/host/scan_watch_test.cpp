@@ -1,7 +1,8 @@
 // The scan tick: the host searches tick for every entry and every search they start, and
 // the watchers run at most every WATCH_PERIOD_MS while a scan goes on; the watcher of a
-// pipe on standard output ends a scan whose reader has gone.
+// standard output ends a scan whose pipe has lost its reader or whose disk is full.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "host/host_folder.h"
+#include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
 #include "scan/dos_services.h"
 #include "scan/drive_table_host.h"
@@ -52,9 +54,6 @@ TEST(ScanWatch, WatchersRunAtMostOncePerPeriod) {
     counting = false;
 }
 
-// In a child whose standard output is a pipe without a reader, with SIGPIPE ignored: a
-// slow search through a folder of many entries ends at the first watch, as a failed write
-// ends the run, long before the folder's end.
 enum { ENTRIES = 2000, ENDED_BY_WRITE_ERROR = 10, SEARCH_FINISHED = 20 };
 int entries_read = 0;
 int result_fd = -1;
@@ -64,7 +63,10 @@ void end_child() {
     _exit(ENDED_BY_WRITE_ERROR);
 }
 
-TEST(ScanWatch, APipeWithoutReaderEndsALongSearch) {
+// Runs a slow search of ENTRIES files in a child whose standard output is made by
+// open_output (after a title is written to it), with the watch added as the start-up adds
+// it; returns the child's exit status and how many entries it read before it ended.
+void run_slow_search(int (*open_output)(), int* status, int* read_before_the_end) {
     host_folder folder;
     for (int i = 0; i < ENTRIES; ++i) folder.make_file("f" + std::to_string(i));
     int report[2];
@@ -73,13 +75,13 @@ TEST(ScanWatch, APipeWithoutReaderEndsALongSearch) {
     if (child == 0) {
         close(report[0]);
         result_fd = report[1];
-        int out[2];
-        if (pipe(out) != 0) _exit(1);
-        close(out[0]);   // the reader is gone
-        dup2(out[1], 1);
+        int out = open_output();
+        if (out < 0) _exit(1);
+        dup2(out, 1);
         signal(SIGPIPE, SIG_IGN);
         rt_set_out_failure_handler(end_child);
-        scan_watch_add(rt_check_out_reader);
+        rt_out(" title\n");
+        if (rt_out_needs_watching()) scan_watch_add(rt_check_out_reader);
         setenv("ZAVL_DRIVES", ("T=" + folder.path()).c_str(), 1);
         reload_host_drive_table();
         lfn_find_data data;
@@ -93,15 +95,31 @@ TEST(ScanWatch, APipeWithoutReaderEndsALongSearch) {
         _exit(SEARCH_FINISHED);
     }
     close(report[1]);
-    int read_before_the_end = -1;
-    ASSERT_EQ(static_cast<ssize_t>(sizeof read_before_the_end),
-              read(report[0], &read_before_the_end, sizeof read_before_the_end));
+    ASSERT_EQ(static_cast<ssize_t>(sizeof *read_before_the_end),
+              read(report[0], read_before_the_end, sizeof *read_before_the_end));
     close(report[0]);
-    int status = 0;
-    ASSERT_EQ(child, waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(ENDED_BY_WRITE_ERROR, WEXITSTATUS(status));
-    EXPECT_LT(read_before_the_end, ENTRIES / 2);
+    ASSERT_EQ(child, waitpid(child, status, 0));
+}
+
+int pipe_without_reader() {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    close(out[0]);
+    return out[1];
+}
+
+int full_device() { return open("/dev/full", O_WRONLY); }
+
+// A pipe whose reader has gone, and a full disk: the search ends at the first watch, as a
+// failed write ends the run, long before the folder's end.
+TEST(ScanWatch, AnOutputThatCannotBeWrittenEndsALongSearch) {
+    for (int (*open_output)() : {pipe_without_reader, full_device}) {
+        int status = 0, read_before_the_end = -1;
+        run_slow_search(open_output, &status, &read_before_the_end);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(ENDED_BY_WRITE_ERROR, WEXITSTATUS(status));
+        EXPECT_LT(read_before_the_end, ENTRIES / 2);
+    }
 }
 
 }  // namespace

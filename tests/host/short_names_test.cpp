@@ -7,11 +7,50 @@
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "scan/alias_tables_host.h"
 #include "scan/short_names_host.h"
 
 namespace {
+
+// The tails as first made, one number after another from the one after the basis's last:
+// slow (it walks past every taken tail of a shared cut prefix) but plainly right, so the
+// fast way must give the same aliases.
+std::vector<std::string> probed_aliases(const std::vector<std::string>& names) {
+    std::vector<size_t> order(names.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+    std::vector<std::string> aliases(names.size()), bases(names.size());
+    std::unordered_set<std::string> taken;
+    std::vector<size_t> need_tail;
+    for (size_t i : order) {
+        char alias[SHORT_NAME_CAP];
+        bool fits = alias_without_tail(names[i], alias);
+        bases[i] = alias;
+        if (fits && taken.insert(alias).second) aliases[i] = alias;
+        else need_tail.push_back(i);
+    }
+    std::unordered_map<std::string, unsigned> next_tail;
+    for (size_t i : need_tail) {
+        size_t dot = bases[i].find('.');
+        std::string primary = bases[i].substr(0, dot);
+        std::string ext = dot == std::string::npos ? "" : bases[i].substr(dot);
+        unsigned& number = next_tail.emplace(bases[i], 1).first->second;
+        for (;; ++number) {
+            std::string digits = std::to_string(number);
+            std::string alias = primary.substr(0, 8 - std::min<size_t>(digits.size() + 1, 8)) + "~" + digits + ext;
+            if (taken.insert(alias).second) {
+                aliases[i] = alias;
+                break;
+            }
+        }
+        ++number;
+    }
+    return aliases;
+}
 
 std::map<std::string, std::string> aliases_of(std::vector<std::string> names) {
     std::vector<std::string> aliases = make_aliases(names);
@@ -92,6 +131,79 @@ TEST(ShortNames, StableWhateverTheListingOrder) {
         std::shuffle(names.begin(), names.end(), shuffle_engine);
         EXPECT_EQ(aliases_of(names), first);
     }
+}
+
+// Thousands of bases sharing their cut prefixes, upper case twins that come first, real
+// 8.3 names that hold a tail the others must skip, runs that pass 9, 99 and 999 tails, short
+// primaries and dots: the aliases are those of probing one number after another.
+TEST(ShortNames, TailsOfSharedPrefixesAreThoseOfProbingEachNumber) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) names.push_back("file" + std::to_string(1000000 + i).substr(1) + ".txt");
+    for (int i = 0; i < 150; ++i) names.push_back("File" + std::to_string(1000000 + i * 7).substr(1) + ".TXT");
+    for (int i = 0; i < 120; ++i) names.push_back("file" + std::to_string(1000000 + i).substr(1) + ".text");
+    for (int i = 0; i < 40; ++i) names.push_back("a.b" + std::to_string(i) + ".c");
+    for (int i = 0; i < 30; ++i) names.push_back("x y " + std::to_string(i));
+    for (const char* real : {"FILE00~5.TXT", "FILE0~12.TXT", "FILE~123.TXT", "FIL~1500.TXT", "A~3.C", "XY~2"})
+        names.push_back(real);
+    std::vector<std::string> aliases = make_aliases(names);
+    EXPECT_EQ(aliases, probed_aliases(names));
+    std::set<std::string> distinct(aliases.begin(), aliases.end());
+    EXPECT_EQ(distinct.size(), names.size());
+
+    std::map<std::string, std::string> got;
+    for (size_t i = 0; i < names.size(); ++i) got[names[i]] = aliases[i];
+    struct row { const char* name; const char* alias; };
+    const row rows[] = {   // as the tails were first made
+        {"File000000.TXT", "FILE00~1.TXT"}, {"File000028.TXT", "FILE00~6.TXT"},
+        {"File000070.TXT", "FILE0~13.TXT"}, {"File001043.TXT", "FILE~153.TXT"},
+        {"file000000.txt", "FILE~154.TXT"}, {"file000873.txt", "FIL~1027.TXT"},
+        {"file002999.txt", "FIL~3154.TXT"}, {"FILE~123.TXT", "FILE~123.TXT"},
+        {"file000119.text", "FILE~120.TEX"}, {"a.b3.c", "A~25.C"}, {"a.b39.c", "A~35.C"},
+    };
+    for (const row& r : rows) EXPECT_EQ(got[r.name], r.alias) << r.name;
+}
+
+// Random names over a few letters, digits, dots and blanks collide in every way there is.
+TEST(ShortNames, TailsOfRandomNamesAreThoseOfProbingEachNumber) {
+    std::mt19937 engine(2024);
+    const std::string alphabet = "aAbB0123~. _";
+    for (int round = 0; round < 20; ++round) {
+        std::set<std::string> unique;
+        while (unique.size() < 1500) {
+            std::string name;
+            size_t length = 1 + engine() % 13;
+            for (size_t i = 0; i < length; ++i) name.push_back(alphabet[engine() % alphabet.size()]);
+            if (name != "." && name != "..") unique.insert(name);
+        }
+        std::vector<std::string> names(unique.begin(), unique.end());
+        std::shuffle(names.begin(), names.end(), engine);
+        ASSERT_EQ(make_aliases(names), probed_aliases(names)) << "round " << round;
+    }
+}
+
+// The table's index: the names equal regardless of case in byte order, the owner of an
+// alias, and the exact name's alias.
+TEST(ShortNames, TableFindsCaseVariantsAndAliasOwners) {
+    alias_table table;
+    table.names = {"readme.Txt", "alpha.txt", "README.txt", "Alpha.txt", "Longer name.txt", "\xE2\x84\xAA" "ey"};
+    ASSERT_EQ(table.aliases(), make_aliases(table.names));
+    std::vector<std::string> variants;
+    for (size_t i : table.case_variants("ALPHA.TXT")) variants.push_back(table.names[i]);
+    EXPECT_EQ(variants, (std::vector<std::string>{"Alpha.txt", "alpha.txt"}));
+    variants.clear();
+    for (size_t i : table.case_variants("readme.txt")) variants.push_back(table.names[i]);
+    EXPECT_EQ(variants, (std::vector<std::string>{"README.txt", "readme.Txt"}));
+    EXPECT_TRUE(table.case_variants("alpha.tx").empty());
+    ASSERT_NE(table.alias_owner("longer~1.TXT"), NO_ALIAS_OWNER);
+    EXPECT_EQ(table.names[table.alias_owner("longer~1.TXT")], "Longer name.txt");
+    EXPECT_EQ(table.names[table.alias_owner("alpha~1.txt")], "alpha.txt");
+    EXPECT_EQ(table.alias_owner("Longer name.txt"), NO_ALIAS_OWNER);
+    // U+212A KELVIN SIGN is a capital K regardless of case.
+    EXPECT_EQ(table.case_variants("KEY").size(), 1u);
+    ASSERT_NE(table.alias_of("alpha.txt"), nullptr);
+    EXPECT_EQ(*table.alias_of("alpha.txt"), "ALPHA~1.TXT");
+    EXPECT_EQ(*table.alias_of("Alpha.txt"), "ALPHA.TXT");
+    EXPECT_EQ(table.alias_of("ALPHA.TXT"), nullptr);
 }
 
 }  // namespace

@@ -224,13 +224,12 @@ void writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t a
     }
 }
 
-void writer_text(uint8_t col, uint8_t row, const char* text, uint8_t count, uint8_t attr) {
-    cell_char cell;
-    cell.text[1] = 0;
-    cell.width = 1;
+void writer_text(uint8_t col, uint8_t row, const char* bytes, uint8_t count, uint8_t attr) {
+    screen_model& m = model();
+    if (m.config.pc_writer) return pc_writer_text(col, row, bytes, count, attr);
     for (uint8_t i = 0; i < count; ++i) {
-        cell.text[0] = text[i];
-        writer_cell(static_cast<uint8_t>(col + i), row, &cell, attr);
+        cell_char character{{bytes[i]}, 1};
+        writer_cell(static_cast<uint8_t>(col + i), row, &character, attr);
     }
 }
 
@@ -277,7 +276,9 @@ void writer_bell(void) {
     if (model().config.pc_writer) pc_writer_bell();
 }
 
-void writer_flush(void) {}
+void writer_flush(void) {
+    if (model().config.pc_writer) pc_writer_flush();
+}
 
 bool writer_pages_output(void) { return model().config.pages_output; }
 

@@ -338,6 +338,20 @@ void pc_fill_words(uint16_t segment, uint16_t to, uint16_t value, uint16_t count
     for (uint16_t i = 0; i < count; ++i) pc_poke_word(segment, static_cast<uint16_t>(to + 2 * i), value);
 }
 
+void pc_write_text(uint16_t segment, uint16_t to, const char* bytes, uint16_t count, uint8_t attr) {
+    for (uint16_t i = 0; i < count; ++i) {
+        pc_poke_word(segment, static_cast<uint16_t>(to + 2 * i), word(attr, static_cast<uint8_t>(bytes[i])));
+    }
+}
+
+void pc_copy_out(uint16_t segment, uint16_t to, const uint16_t* from, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) pc_poke_word(segment, static_cast<uint16_t>(to + 2 * i), from[i]);
+}
+
+void pc_copy_in(uint16_t* to, uint16_t segment, uint16_t from, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) to[i] = pc_peek_word(segment, static_cast<uint16_t>(from + 2 * i));
+}
+
 void pc_disable_interrupts(void) { pc().interrupts = false; }
 void pc_enable_interrupts(void) { pc().interrupts = true; }
 void pc_delay(uint16_t) {}

@@ -10,10 +10,6 @@
 
 namespace {
 
-TEST(DefaultFileTable, Has86Lines) {
-    EXPECT_EQ(86u, sizeof default_file_lines / sizeof default_file_lines[0]);
-}
-
 bool exists(const std::string& file) {
     struct stat info;
     return stat(file.c_str(), &info) == 0;
@@ -60,8 +56,10 @@ TEST_F(ReadConfig, TheWrittenFileIsReadBackWithTheBuiltInTables) {
 TEST_F(ReadConfig, TheWrittenFileReproducesTheSettingsInForce) {
     use_user_file();
     uint8_t value = 40;
-    for (const config_key& key : config_keys) *key.field = value++;
-    settings.list_mode = 2;   // no key: stays out of the file
+    for (unsigned i = 0; i < config_line_count; ++i) {
+        if (config_lines[i].key) *config_lines[i].field = value++;
+    }
+    settings.list_mode = LIST_FILES_ONLY;   // no key: stays out of the file
     settings_record in_force = settings;
     ASSERT_EQ(0, write_default_config(program_ini_path));
     settings = default_settings;
@@ -80,7 +78,7 @@ TEST_F(ReadConfig, TheCurrentDirectoryComesFirst) {
     write_bytes(user_file_, "sort=3\r\n:5\r\n");
     read_config();
     EXPECT_EQ(1, settings.ucase);
-    EXPECT_EQ(1, settings.sort);   // the per-user file is not read
+    EXPECT_EQ(SORT_NAME, settings.sort);   // the per-user file is not read
     ASSERT_EQ(1, ext_color_count);
     EXPECT_STREQ(".Q", ext_colors[0].pattern);
     EXPECT_EQ(0, tree_color_count);

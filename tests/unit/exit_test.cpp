@@ -62,10 +62,11 @@ TEST_F(Exit, MessagesByCode) {
     }
 }
 
-TEST_F(Exit, CallersTextMayBeTheWorkLine) {
-    rt_strlcpy(token_buffer, "path c:\\x", sizeof token_buffer);
-    EXPECT_EQ(2, exit_code_of([] { exit_program(EXIT_BAD_PATH, token_buffer); }));
-    EXPECT_EQ("path c:\\x: Invalid drive or path specified\n", captured().out);
+// The caller's text may be a whole formatted line ("path " and a path of the longest).
+TEST_F(Exit, CallersTextOfAWholeLineIsKeptWhole) {
+    static const std::string text = "path " + std::string(LINE_CAP - 6, 'x');
+    EXPECT_EQ(2, exit_code_of([] { exit_program(EXIT_BAD_PATH, text.c_str()); }));
+    EXPECT_EQ(text + ": Invalid drive or path specified\n", captured().out);
 }
 
 TEST_F(Exit, ReleasesTheSpecifications) {

@@ -318,4 +318,72 @@ TEST(PcText, RepeatWritesTheCharacterCountTimes) {
     EXPECT_TRUE(scripted_pc_calls().empty());
 }
 
+// ---- the held screen: a burst of scrolls within one timer tick ----
+
+scripted_pc_config vga_without_ticks() {
+    scripted_pc_config pc = scripted_pc_vga();
+    pc.ticks_every = 1000000;   // the timer stands still: a burst never ends by itself
+    return pc;
+}
+
+// Lines numbered from first on, each on its own row, the screen scrolling after the last row.
+void write_lines(int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+        console_write(("line " + std::to_string(i)).c_str());
+        console_newline();
+    }
+}
+
+TEST(PcHeldScreen, ScrollsWithinOneTickAreHeldAndShownWholeAtTheFlush) {
+    scripted_pc_start(vga_without_ticks());
+    console_clear_screen();
+    write_lines(1, 40);   // 25 rows: the screen scrolls 16 times within the tick
+    EXPECT_NE("line 40", scripted_pc_row_text(23).substr(0, 7)) << "video memory is held";
+    int bios_calls = static_cast<int>(scripted_pc_calls().size());
+    console_flush();
+    for (uint8_t row = 0; row < 24; ++row) {
+        std::string want = "line " + std::to_string(17 + row);
+        EXPECT_EQ(want, scripted_pc_row_text(row).substr(0, want.size())) << "row " << static_cast<int>(row);
+    }
+    EXPECT_EQ(std::string(80, ' '), scripted_pc_row_text(24)) << "the blank row of the last scroll";
+    EXPECT_EQ(position(0, 24), scripted_pc_cursor()) << "the hardware cursor follows at the flush";
+    EXPECT_LT(bios_calls, static_cast<int>(scripted_pc_calls().size()));
+}
+
+TEST(PcHeldScreen, AWaitForAKeyShowsTheHeldScreenFirst) {
+    scripted_pc_config pc = vga_without_ticks();
+    scripted_pc_start(pc);
+    console_clear_screen();
+    write_lines(1, 30);
+    console_write("Press a key");
+    scripted_pc_clear_calls();
+    console_read_key();
+    EXPECT_EQ("Press a key", scripted_pc_row_text(24).substr(0, 11));
+    EXPECT_EQ("line 30", scripted_pc_row_text(23).substr(0, 7));
+    EXPECT_EQ(position(11, 24), scripted_pc_cursor());
+}
+
+// With the timer running, a held screen reaches video memory at the first operation
+// after the tick changed, without any flush.
+TEST(PcHeldScreen, TheNextTickShowsTheHeldScreen) {
+    scripted_pc_config pc = scripted_pc_vga();
+    pc.ticks_every = 3;
+    scripted_pc_start(pc);
+    console_clear_screen();
+    write_lines(1, 60);
+    for (int i = 0; i < 8; ++i) console_write("");   // operations that read the timer
+    EXPECT_EQ("line 60", scripted_pc_row_text(23).substr(0, 7));
+    EXPECT_EQ(position(0, 24), scripted_pc_cursor());
+}
+
+// The CGA's retrace writer keeps its rules: its screen is never held.
+TEST(PcHeldScreen, TheRetraceWriterNeverHolds) {
+    scripted_pc_config pc = scripted_pc_cga();
+    pc.ticks_every = 1000000;
+    scripted_pc_start(pc);
+    console_clear_screen();
+    write_lines(1, 40);
+    EXPECT_EQ("line 40", scripted_pc_row_text(23).substr(0, 7));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ protected:
     // Scans spec as tree_list does for one specification.
     void scan(const char* spec, bool long_names = true) {
         long_names_active = long_names ? 1 : 0;
-        find_attr_mask = settings.show_all ? 0xF7 : 0x10;
+        find_attr_mask = settings.show_all ? SEARCH_ALL_ENTRIES : SEARCH_VISIBLE_ENTRIES;
         tree_start(spec);
     }
     scripted_drive* drive = nullptr;
@@ -271,6 +272,35 @@ TEST_F(TreeScan, LongNamePatternMatchingNothingIsReportedAndLeavesTheTopNode) {
     EXPECT_EQ(0, scripted_open_lfn_handles());
 }
 
+// A folder that cannot be read is reported by name with both readers, counts as empty, and
+// makes the run end with exit code 2; the scan goes on beside it with a correct path.
+TEST_F(TreeScan, UnreadableFolderIsReportedAndTheRunFails) {
+    add_file("C:\\R\\LOCKED\\HIDDEN.BIN", 9999);
+    add_file("C:\\R\\OPEN\\SEEN.BIN", 10);
+    scripted_fail_searches_in("C:\\R\\LOCKED", EACCES);
+    for (bool long_names : {true, false}) {
+        clear_captured();
+        search_failed = 0;
+        scan("C:\\R\\*.*", long_names);
+        EXPECT_EQ(std::string("FindFirst: C:\\R\\") + (long_names ? "LOCKED" : "locked") + ": Permission denied\n",
+                  captured().err) << long_names;
+        EXPECT_EQ(1u, search_failed) << long_names;
+        EXPECT_EQ(10u, value(tree_root->total_bytes)) << long_names;
+        EXPECT_STREQ("C:\\R\\*.*", tree_path);
+        release_tree(tree_root);
+        tree_root = nullptr;
+    }
+}
+
+// A pattern of the top level that matches nothing is reported as the Parts say, but it is
+// no failure of the run.
+TEST_F(TreeScan, PatternMatchingNothingLeavesTheExitCodeAlone) {
+    add_file("C:\\DATA\\A.TXT", 10);
+    scan("C:\\DATA\\*.XYZ");
+    EXPECT_NE("", captured().err);
+    EXPECT_EQ(0u, search_failed);
+}
+
 TEST_F(TreeScan, ShortNamePatternMatchingNothingIsSilent) {
     add_file("C:\\DATA\\A.TXT", 10);
     scan("C:\\DATA\\*.XYZ", false);
@@ -419,13 +449,13 @@ protected:
 
 TEST_F(TreeSort, OrdersEveryLevel) {
     using v = std::vector<std::string>;
-    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(1, 0));
-    EXPECT_EQ((v{"e", "d", "c", "b", "A", "A/z", "A/Y"}), sorted(1, 1));
-    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(0, 0)) << "any other sort: names";
-    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(4, 0));
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(SORT_NAME, 0));
+    EXPECT_EQ((v{"e", "d", "c", "b", "A", "A/z", "A/Y"}), sorted(SORT_NAME, 1));
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(SORT_EXTENSION, 0)) << "any other sort: names";
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(SORT_NONE, 0));
     // Size: d 1 cluster; b and c 2 each (search order kept); e 4; A 3 + its two folders of 2.
-    EXPECT_EQ((v{"d", "b", "c", "e", "A", "A/z", "A/Y"}), sorted(2, 0));
-    EXPECT_EQ((v{"A", "e", "b", "c", "d", "A/z", "A/Y"}), sorted(2, 1));
+    EXPECT_EQ((v{"d", "b", "c", "e", "A", "A/z", "A/Y"}), sorted(SORT_SIZE, 0));
+    EXPECT_EQ((v{"A", "e", "b", "c", "d", "A/z", "A/Y"}), sorted(SORT_SIZE, 1));
 }
 
 TEST(TreeComparators, CompareAsDocumented) {

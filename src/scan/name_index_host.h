@@ -1,0 +1,29 @@
+// An index of a list of names by their characters regardless of case (as
+// names_equal_ignoring_case compares them): the positions of the names equal to a given one
+// cost about the same however long the list is. It is built once over a list that then
+// stays as it is, and holds 8 bytes per slot, at most four slots per name.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class folded_index {
+public:
+    void build(const std::vector<std::string>& names);
+    bool built() const { return built_; }
+    // The positions in names (the list it was built over) of the names equal to name
+    // regardless of case, in list order.
+    std::vector<size_t> matches(const std::vector<std::string>& names, std::string_view name) const;
+
+private:
+    struct slot {
+        uint32_t position_plus_one;   // 0: empty
+        uint32_t tag;                 // high half of the name's hash, compared first
+    };
+    std::vector<slot> slots_;
+    size_t mask_ = 0;
+    bool built_ = false;
+};
