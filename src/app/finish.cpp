@@ -6,15 +6,22 @@
 
 uint16_t screen_rows = 25;
 uint16_t column_count = 0;
-uint8_t  find_attr_mask = 0x10;
+uint8_t  find_attr_mask = SEARCH_VISIBLE_ENTRIES;
 uint8_t  frame_chars[5];
 
 namespace {
 
 const char* const executable_specs[] = {"*.exe", "*.com", "*.bat", "*.btm"};
 
-// column_count by the format index; the index 4 (tree mode, no columns) gives 0.
-const uint16_t columns_by_format[] = {1, 2, 4, 6, 0, 3};
+// column_count by the format index; FORMAT_NO_COLUMNS (what the tree uses) gives 0.
+const uint16_t columns_by_format[] = {
+    1,   // FORMAT_ONE_COLUMN
+    2,   // FORMAT_TWO_COLUMNS
+    4,   // FORMAT_FOUR_COLUMNS
+    6,   // FORMAT_SIX_COLUMNS
+    0,   // FORMAT_NO_COLUMNS
+    3,   // FORMAT_THREE_COLUMNS
+};
 
 const uint8_t box_frame[5] = {0xD1, 0xCF, 0xB3, 0xD8, 0xCD};
 const uint8_t ascii_frame[5] = {'+', '+', '|', '+', '='};
@@ -25,7 +32,7 @@ bool rows_switched = false;            // ega_keep switched the screen to more r
 bool rows_from_console(int8_t adapter) { return adapter == ADAPTER_EGA || adapter == ADAPTER_VGA; }
 
 uint16_t console_rows() {
-    uint8_t columns = 80, rows = 25;
+    uint8_t columns = SCREEN_COLUMNS, rows = 25;
     console_size(&columns, &rows);
     return rows;
 }
@@ -43,14 +50,15 @@ uint16_t rows_for_adapter(int8_t adapter) {
 // scroll the first lines away unread.
 void keep_many_rows(int8_t adapter) {
     uint8_t rows = adapter == ADAPTER_EGA ? 43 : adapter == ADAPTER_VGA ? 50 : 0;
-    if (rows && console_set_rows(80, rows) == 0) {
+    if (rows && console_set_rows(SCREEN_COLUMNS, rows) == 0) {
         screen_rows = rows;
         rows_switched = true;
     }
 }
 
 void set_column_count() {
-    unsigned index = settings.list_mode == 1 ? 4 : settings.format;
+    unsigned index = settings.format;
+    if (settings.list_mode == LIST_TREE) index = FORMAT_NO_COLUMNS;
     if (index < sizeof columns_by_format / sizeof columns_by_format[0]) {
         column_count = columns_by_format[index];
     }
@@ -69,21 +77,21 @@ void finish_settings(void) {
     found_adapter = adapter;
     rows_switched = false;
     screen_rows = rows_for_adapter(adapter);
-    if (settings.list_mode != 0) settings.exec_only = 0;
+    if (settings.list_mode != LIST_ALL) settings.exec_only = 0;
     if (settings.exec_only) {
         for (const char* spec : executable_specs) add_target_spec(spec);
     }
     if (settings.ega_keep) keep_many_rows(adapter);
-    if (settings.list_mode == 1) settings.minimize = 0;
+    if (settings.list_mode == LIST_TREE) settings.minimize = 0;
     if (settings.drive_summary == 1) settings.minimize = 0;
-    find_attr_mask = settings.show_all ? 0xF7 : 0x10;
+    find_attr_mask = settings.show_all ? SEARCH_ALL_ENTRIES : SEARCH_VISIBLE_ENTRIES;
     if (settings.batch_mode || settings.low_ascii || settings.help_screen || settings.info_screen) {
         settings.color = 0;
     }
     set_column_count();
     if (settings.by_extension) {
         column_count = 1;
-        settings.sort = 0;
+        settings.sort = SORT_EXTENSION;
     }
     const uint8_t* frame = settings.low_ascii ? ascii_frame : box_frame;
     for (unsigned i = 0; i < 5; ++i) frame_chars[i] = frame[i];

@@ -14,19 +14,19 @@ struct switch_row {
 };
 
 const switch_row switch_table[] = {
-    {'1', &settings_record::format, SET, 0},
-    {'2', &settings_record::format, SET, 1},
-    {'3', &settings_record::format, SET, 5},
-    {'4', &settings_record::format, SET, 2},
+    {'1', &settings_record::format, SET, FORMAT_ONE_COLUMN},
+    {'2', &settings_record::format, SET, FORMAT_TWO_COLUMNS},
+    {'3', &settings_record::format, SET, FORMAT_THREE_COLUMNS},
+    {'4', &settings_record::format, SET, FORMAT_FOUR_COLUMNS},
     {'5', &settings_record::ega_keep, TOGGLE, 0},
-    {'6', &settings_record::format, SET, 3},
+    {'6', &settings_record::format, SET, FORMAT_SIX_COLUMNS},
     {'?', &settings_record::help_screen, SET, 1},
     {'a', &settings_record::show_all, TOGGLE, 0},
     {'b', &settings_record::batch_mode, TOGGLE, 0},
     {'c', &settings_record::clear, TOGGLE, 0},
-    {'d', &settings_record::list_mode, SET, 1},
-    {'e', &settings_record::sort, SET, 0},
-    {'f', &settings_record::list_mode, SET, 2},
+    {'d', &settings_record::list_mode, SET, LIST_TREE},
+    {'e', &settings_record::sort, SET, SORT_EXTENSION},
+    {'f', &settings_record::list_mode, SET, LIST_FILES_ONLY},
     {'g', &settings_record::dir_first, TOGGLE, 0},
     {'h', &settings_record::horz, TOGGLE, 0},
     {'i', &settings_record::drive_summary, TOGGLE, 0},
@@ -34,17 +34,17 @@ const switch_row switch_table[] = {
     {'k', &settings_record::color, TOGGLE, 0},
     {'l', &settings_record::long_names_enabled, TOGGLE, 0},
     {'m', &settings_record::minimize, TOGGLE, 0},
-    {'n', &settings_record::sort, SET, 1},
+    {'n', &settings_record::sort, SET, SORT_NAME},
     {'p', &settings_record::pause, TOGGLE, 0},
     {'q', &settings_record::by_extension, TOGGLE, 0},
     {'r', &settings_record::reverse, TOGGLE, 0},
-    {'s', &settings_record::sort, SET, 2},
-    {'t', &settings_record::sort, SET, 3},
+    {'s', &settings_record::sort, SET, SORT_SIZE},
+    {'t', &settings_record::sort, SET, SORT_DATE},
     {'u', &settings_record::ucase, TOGGLE, 0},
     {'v', &settings_record::info_screen, SET, 1},
     {'w', &settings_record::showSHRfiles, TOGGLE, 0},
     {'x', &settings_record::exec_only, TOGGLE, 0},
-    {'z', &settings_record::sort, SET, 4},
+    {'z', &settings_record::sort, SET, SORT_NONE},
 };
 
 // 'o' takes the date choice from the next character and uses it up, unless that
@@ -52,10 +52,10 @@ const switch_row switch_table[] = {
 unsigned apply_date_option(const char* position) {
     char next = position[1];
     if (next == ' ' || next == '\r' || next == 0) {
-        settings.fdate_option = 0;
+        settings.fdate_option = DATE_LAST_WRITE;
         return 1;
     }
-    settings.fdate_option = next == '1' ? 1 : next == '2' ? 2 : 0;
+    settings.fdate_option = next == '1' ? DATE_LAST_ACCESS : next == '2' ? DATE_CREATION : DATE_LAST_WRITE;
     return 2;
 }
 

@@ -4,6 +4,10 @@
 #pragma once
 #include <stdint.h>
 
+// The columns of the text screen the program draws for: the console starts with them, a
+// switch to more rows keeps them, and every layout is measured for them.
+enum : uint8_t { SCREEN_COLUMNS = 80 };
+
 // Adapter classes reported by console_adapter.
 enum adapter_class : int8_t {
     ADAPTER_NONE = -1,

@@ -6,7 +6,7 @@
 #include "rt/build_types.h"
 #include "rt/glyphs.h"
 
-console_state console = {80, 25, 0, 0, 0x07, 0x07, 0, 0};
+console_state console = {SCREEN_COLUMNS, 25, 0, 0, 0x07, 0x07, 0, 0};
 uint16_t start_attribute = 0;
 
 namespace {
@@ -86,7 +86,7 @@ uint16_t console_note_attribute(void) {
 }
 
 void console_init(void) {
-    screen_start start = {80, 25, 0, 0, 0, 0x07, 0};
+    screen_start start = {SCREEN_COLUMNS, 25, 0, 0, 0, 0x07, 0};
     bool first = !console.started;
     writer_start(&start, first);
     uint8_t attr = first ? start.cell_attr : console.fill_attr;

@@ -119,6 +119,14 @@ enum : uint16_t {
     UNKNOWN_WORD = 0xFFFF,          // a cache or offset that holds nothing
 };
 
+// Registers cleared, AH the video service and AL its argument; video_int calls INT 10h.
+inline dos_regs video_call(uint8_t service, uint8_t al) {
+    dos_regs regs = {};
+    regs.ax = make_word(service, al);
+    return regs;
+}
+inline void video_int(dos_regs* regs) { int_call(INT_VIDEO, regs); }
+
 // ---- the hardware layer ----
 
 uint8_t  pc_in(uint16_t port);

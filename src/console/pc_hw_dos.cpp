@@ -1,5 +1,6 @@
 // The PC hardware layer of the DOS build: ports, far memory through FS (the compiler
-// never uses FS; ES must stay equal to DS), and the interrupt flag.
+// never uses FS; ES must stay equal to DS; reads are the DOS bindings' far_peek), and the
+// interrupt flag.
 #include "console/pc_bios.h"
 
 // Two short jumps after each port access give a slow bus time to settle.
@@ -13,23 +14,9 @@ void pc_out(uint16_t port, uint8_t value) {
     __asm__ volatile("outb %0, %w1\n\tjmp 1f\n1:\tjmp 2f\n2:" : : "a"(value), "Nd"(port));
 }
 
-uint8_t pc_peek(uint16_t segment, uint16_t offset) {
-    uint8_t value;
-    __asm__ volatile("movw %w1, %%fs\n\tmovb %%fs:(%k2), %0"
-                     : "=q"(value)
-                     : "r"(segment), "r"(static_cast<uint32_t>(offset))
-                     : "memory");
-    return value;
-}
+uint8_t pc_peek(uint16_t segment, uint16_t offset) { return far_peek(segment, offset); }
 
-uint16_t pc_peek_word(uint16_t segment, uint16_t offset) {
-    uint16_t value;
-    __asm__ volatile("movw %w1, %%fs\n\tmovw %%fs:(%k2), %0"
-                     : "=r"(value)
-                     : "r"(segment), "r"(static_cast<uint32_t>(offset))
-                     : "memory");
-    return value;
-}
+uint16_t pc_peek_word(uint16_t segment, uint16_t offset) { return far_peek_word(segment, offset); }
 
 void pc_poke(uint16_t segment, uint16_t offset, uint8_t value) {
     __asm__ volatile("movw %w0, %%fs\n\tmovb %b1, %%fs:(%k2)"

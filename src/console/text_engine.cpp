@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr pc_console_state initial_console = {80, 0xFFFF, 0, 0, 0, 0, 0, 0, 0};
+constexpr pc_console_state initial_console = {SCREEN_COLUMNS, 0xFFFF, 0, 0, 0, 0, 0, 0, 0};
 
 }  // namespace
 
@@ -25,18 +25,6 @@ enum : uint8_t {
 };
 
 const uint16_t RETRACE_POLL_LIMIT = 0xFFFF;   // polls of one retrace wait at most
-
-uint8_t low(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
-uint8_t high(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
-uint16_t make_word(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi << 8 | lo); }
-
-dos_regs video_call(uint8_t service, uint8_t al) {
-    dos_regs regs = {};
-    regs.ax = make_word(service, al);
-    return regs;
-}
-
-void call(dos_regs* regs) { int_call(INT_VIDEO, regs); }
 
 uint8_t page_index(void) { return static_cast<uint8_t>(video.page & (PAGE_COUNT - 1)); }
 
@@ -98,7 +86,7 @@ void bios_position(uint16_t position) {
     dos_regs regs = video_call(VIDEO_SET_POSITION, 0);
     regs.bx = make_word(video.page, 0);
     regs.dx = position;
-    call(&regs);
+    video_int(&regs);
     video.position_cache[page_index()] = position;
 }
 
@@ -106,7 +94,7 @@ void bios_shape(uint16_t shape) {
     if (video.shape_cache == shape) return;
     dos_regs regs = video_call(VIDEO_SET_SHAPE, 0);
     regs.cx = shape;
-    call(&regs);
+    video_int(&regs);
     video.shape_cache = shape;
 }
 
@@ -115,14 +103,14 @@ void bios_cells(uint8_t character, uint8_t attr, uint16_t count) {
     dos_regs regs = video_call(VIDEO_WRITE_CELLS, character);
     regs.bx = make_word(video.page, attr);
     regs.cx = count;
-    call(&regs);
+    video_int(&regs);
 }
 
 void bios_chars(uint8_t character) {
     dos_regs regs = video_call(VIDEO_WRITE_CHARS, character);
     regs.bx = make_word(video.page, 0);
     regs.cx = 1;
-    call(&regs);
+    video_int(&regs);
 }
 
 uint8_t read_video_char(uint16_t offset) {
@@ -138,20 +126,20 @@ uint8_t read_video_char(uint16_t offset) {
 void bios_scroll(uint8_t lines, uint8_t fill) {
     if (lines > console.area_rows - 1) lines = 0;
     dos_regs regs = video_call(VIDEO_GET_MODE, 0);
-    call(&regs);
+    video_int(&regs);
     uint8_t shown = high(regs.bx);
     if (shown != video.page) {
         regs = video_call(VIDEO_SELECT_PAGE, video.page);
-        call(&regs);
+        video_int(&regs);
     }
     regs = video_call(VIDEO_SCROLL_UP, lines);
     regs.bx = make_word(fill, 0);
     regs.cx = 0;
     regs.dx = make_word(static_cast<uint8_t>(console.area_rows - 1), static_cast<uint8_t>(console.area_cols - 1));
-    call(&regs);
+    video_int(&regs);
     if (shown != video.page) {
         regs = video_call(VIDEO_SELECT_PAGE, shown);
-        call(&regs);
+        video_int(&regs);
     }
 }
 
@@ -166,6 +154,18 @@ void timed_move(uint16_t to, uint16_t from) {
 void timed_fill(uint16_t to, uint16_t cell) {
     wait_retrace();
     pc_poke_word(video.text_segment, to, cell);
+}
+
+// count copies of cell from offset to on: each in a retrace of its own where the adapter
+// snows, else all at once.
+void fill_cells(uint16_t to, uint16_t cell, uint8_t count) {
+    if (timed()) {
+        pc_disable_interrupts();
+        for (uint8_t i = 0; i < count; ++i) timed_fill(static_cast<uint16_t>(to + 2 * i), cell);
+        pc_enable_interrupts();
+    } else {
+        pc_fill_words(video.text_segment, to, cell, count);
+    }
 }
 
 // The hardware cursor on (col, row) with the console's shape, or hidden below the
@@ -310,14 +310,7 @@ void direct_scroll(uint8_t lines, uint8_t fill) {
         }
     }
     for (uint8_t row = static_cast<uint8_t>(rows - lines); row < rows; ++row) {
-        uint16_t to = cell_offset_of(0, row);
-        if (timed()) {
-            pc_disable_interrupts();
-            for (uint8_t col = 0; col < cols; ++col) timed_fill(static_cast<uint16_t>(to + 2 * col), blank);
-            pc_enable_interrupts();
-        } else {
-            pc_fill_words(video.text_segment, to, blank, cols);
-        }
+        fill_cells(cell_offset_of(0, row), blank, cols);
     }
 }
 
@@ -400,7 +393,7 @@ void pc_writer_start(screen_start* start, bool first) {
 
     dos_regs regs = video_call(VIDEO_GET_CURSOR, 0);
     regs.bx = make_word(video.page, 0);
-    call(&regs);
+    video_int(&regs);
     uint16_t hardware_shape = regs.cx;
     start->cursor_row = high(regs.dx);
     start->cursor_col = low(regs.dx);
@@ -410,10 +403,10 @@ void pc_writer_start(screen_start* start, bool first) {
         regs = video_call(VIDEO_SET_POSITION, 0);
         regs.bx = make_word(video.page, 0);
         regs.dx = make_word(TEST_ROW, 0);
-        call(&regs);
+        video_int(&regs);
         regs = video_call(VIDEO_READ_CELL, 0);
         regs.bx = make_word(video.page, 0);
-        call(&regs);
+        video_int(&regs);
         start->cell_attr = high(regs.ax);
         if (video.output_method == OUTPUT_UNDETERMINED) test_direct_video(low(regs.ax));
     }
@@ -434,7 +427,7 @@ void pc_writer_start(screen_start* start, bool first) {
 
 uint8_t pc_writer_note_attribute(void) {
     dos_regs regs = video_call(VIDEO_READ_CELL, 0);
-    call(&regs);
+    video_int(&regs);
     return high(regs.ax);
 }
 
@@ -492,15 +485,7 @@ void pc_writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
         sync_cursor(console.cursor_col, console.cursor_row, inside && !console.cursor_hidden);
         return;
     }
-    uint16_t offset = cell_at(col, row);
-    uint16_t cell = make_word(attr, BLANK);
-    if (timed()) {
-        pc_disable_interrupts();
-        for (uint8_t i = 0; i < count; ++i) timed_fill(static_cast<uint16_t>(offset + 2 * i), cell);
-        pc_enable_interrupts();
-    } else {
-        pc_fill_words(video.text_segment, offset, cell, count);
-    }
+    fill_cells(cell_at(col, row), make_word(attr, BLANK), count);
 }
 
 void pc_writer_scroll(uint8_t lines, uint8_t attr) { scroll_area(lines, attr); }
@@ -513,5 +498,5 @@ void pc_writer_bell(void) {
     end_hold();
     dos_regs regs = video_call(VIDEO_TELETYPE, BELL);
     regs.bx = make_word(video.page, 0);
-    call(&regs);
+    video_int(&regs);
 }

@@ -104,19 +104,7 @@ const mode_font mode_fonts[7] = {
     {50, ADAPTER_VGA, SCAN_LINES_400, FONT_8X8},
 };
 
-uint8_t low(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
-uint8_t high(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
-uint16_t make_word(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi << 8 | lo); }
-
 uint8_t bios_byte(uint16_t offset) { return pc_peek(BIOS_DATA_SEGMENT, offset); }
-
-dos_regs video_call(uint8_t service, uint8_t al) {
-    dos_regs regs = {};
-    regs.ax = make_word(service, al);
-    return regs;
-}
-
-void call(dos_regs* regs) { int_call(INT_VIDEO, regs); }
 
 bool is_vga(void) { return video.adapter == ADAPTER_VGA; }
 bool is_ega(void) { return video.adapter == ADAPTER_EGA; }
@@ -146,7 +134,7 @@ void read_rows(void) {
 
 uint8_t read_border(void) {
     dos_regs regs = video_call(VIDEO_PALETTE, PALETTE_GET_BORDER);
-    call(&regs);
+    video_int(&regs);
     return high(regs.bx);
 }
 
@@ -214,7 +202,7 @@ void apply_refresh(void) {
     if (is_vga() || video.adapter == ADAPTER_UNKNOWN) {
         dos_regs regs = video_call(VIDEO_ALTERNATE, video.refresh_on ? 0 : 1);
         regs.bx = ALT_REFRESH;
-        call(&regs);
+        video_int(&regs);
     } else {
         change_mode_control(MODE_CONTROL_REFRESH, video.refresh_on);
     }
@@ -223,7 +211,7 @@ void apply_refresh(void) {
 void apply_page(void) {
     if (video.page == video.shown_page) return;
     dos_regs regs = video_call(VIDEO_SELECT_PAGE, video.page);
-    call(&regs);
+    video_int(&regs);
     video.shown_page = video.page;
     video.page_start = static_cast<uint16_t>(video.page * video.page_size);
 }
@@ -237,7 +225,7 @@ void apply_blink(void) {
     } else {
         dos_regs regs = video_call(VIDEO_PALETTE, PALETTE_BLINK);
         regs.bx = video.intensity ? 0 : 1;
-        call(&regs);
+        video_int(&regs);
     }
 }
 
@@ -258,7 +246,7 @@ void apply_border(void) {
         regs = video_call(VIDEO_SET_COLORS, 0);
         regs.bx = wanted;
     }
-    call(&regs);
+    video_int(&regs);
 }
 
 void apply_emulation(void) {
@@ -267,7 +255,7 @@ void apply_emulation(void) {
         if (video.emulation_applied == wanted) return;
         dos_regs regs = video_call(VIDEO_ALTERNATE, video.native_cursor ? 1 : 0);
         regs.bx = ALT_CURSOR_EMULATION;
-        call(&regs);
+        video_int(&regs);
         video.shape_cache = UNKNOWN_WORD;
     } else if (is_ega()) {
         if (video.emulation_applied == wanted) return;
@@ -285,7 +273,7 @@ void apply_cursor(void) {
     if (shape != video.shape_cache) {
         dos_regs regs = video_call(VIDEO_SET_SHAPE, 0);
         regs.cx = shape;
-        call(&regs);
+        video_int(&regs);
         video.shape_cache = shape;
     }
     uint8_t page = static_cast<uint8_t>(video.page & (PAGE_COUNT - 1));
@@ -293,7 +281,7 @@ void apply_cursor(void) {
         dos_regs regs = video_call(VIDEO_SET_POSITION, 0);
         regs.bx = make_word(video.page, 0);
         regs.dx = pc_console.last_position;
-        call(&regs);
+        video_int(&regs);
         video.position_cache[page] = pc_console.last_position;
     }
 }
@@ -330,7 +318,7 @@ void video_state_reset(void) { video = initial_video; }
 
 adapter_detection detect_adapter(void) {
     dos_regs regs = video_call(VIDEO_COMBINATION, 0);
-    call(&regs);
+    video_int(&regs);
     if (low(regs.ax) == COMBINATION_SUPPORTED) {
         uint8_t primary = low(regs.bx), secondary = high(regs.bx);
         if (primary != COMBINATION_EGA_COLOR && secondary != COMBINATION_EGA_COLOR) {
@@ -342,7 +330,7 @@ adapter_detection detect_adapter(void) {
     if (probe_crtc(CRTC_COLOR)) color = adapter_pair{ADAPTER_CGA, DISPLAY_COLOR};
     regs = video_call(VIDEO_ALTERNATE, 0);
     regs.bx = ALT_EGA_INFO;
-    call(&regs);
+    video_int(&regs);
     if (low(regs.bx) < ALT_EGA_INFO) {
         uint8_t switches = static_cast<uint8_t>(regs.cx & EGA_SWITCH_MASK);
         if (switches >= EGA_SECONDARY_SWITCHES) switches = static_cast<uint8_t>(switches - EGA_SECONDARY_SWITCHES);
@@ -410,13 +398,13 @@ void set_text_mode(void) {
     if (is_vga()) {
         dos_regs regs = video_call(VIDEO_ALTERNATE, scan_lines);
         regs.bx = ALT_SCAN_LINES;
-        call(&regs);
+        video_int(&regs);
     }
     dos_regs regs = video_call(VIDEO_SET_MODE, static_cast<uint8_t>(mode & ~MODE_KEEP_SCREEN));
-    call(&regs);
+    video_int(&regs);
     if (font != FONT_NONE) {
         regs = video_call(VIDEO_CHARACTER_SET, font);
-        call(&regs);
+        video_int(&regs);
     }
     read_back_mode();
     if (is_ega() || is_vga() || video.adapter == ADAPTER_UNKNOWN) {
@@ -481,7 +469,7 @@ void capture_display_state(bool first_capture) {
         video.border_applied = APPLIED_UNKNOWN;
     }
     dos_regs regs = video_call(VIDEO_GET_MODE, 0);
-    call(&regs);
+    video_int(&regs);
     video.mode = static_cast<uint8_t>(low(regs.ax) & ~MODE_KEEP_SCREEN);
     video.requested_cols = high(regs.ax);
     video.page = video.shown_page = high(regs.bx);

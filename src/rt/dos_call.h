@@ -23,6 +23,11 @@ struct dos_regs {
 
 enum : uint16_t { FLAG_CARRY = 0x0001 };
 
+// The byte halves of a register word (AL and AH of AX, ...), and a word of two halves.
+inline uint8_t  low(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+inline uint8_t  high(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
+inline uint16_t make_word(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi << 8 | lo); }
+
 // Interrupt numbers.
 enum : uint8_t {
     INT_VIDEO = 0x10,        // video BIOS

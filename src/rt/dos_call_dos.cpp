@@ -29,19 +29,25 @@ bool dos_call(dos_regs& regs) {
     return (regs.flags & FLAG_CARRY) == 0;
 }
 
-uint8_t far_peek(uint16_t segment, uint16_t offset) {
-    uint8_t value;
-    __asm__ volatile("movw %w1, %%fs\n\tmovb %%fs:(%k2), %0"
+namespace {
+
+// A byte or a word of far memory in one move of its size, so that a word the BIOS updates
+// (the timer tick) is read whole.
+template <typename T>
+T far_read(uint16_t segment, uint16_t offset) {
+    T value;
+    __asm__ volatile("movw %w1, %%fs\n\tmov%z0 %%fs:(%k2), %0"
                      : "=q"(value)
                      : "r"(segment), "r"(static_cast<uint32_t>(offset))
                      : "memory");
     return value;
 }
 
-uint16_t far_peek_word(uint16_t segment, uint16_t offset) {
-    return static_cast<uint16_t>(far_peek(segment, offset) |
-                                 (far_peek(segment, static_cast<uint16_t>(offset + 1)) << 8));
-}
+}  // namespace
+
+uint8_t far_peek(uint16_t segment, uint16_t offset) { return far_read<uint8_t>(segment, offset); }
+
+uint16_t far_peek_word(uint16_t segment, uint16_t offset) { return far_read<uint16_t>(segment, offset); }
 
 void far_copy_in(void* dest, uint16_t segment, uint16_t offset, size_t n) {
     uint8_t* d = static_cast<uint8_t*>(dest);

@@ -23,6 +23,13 @@ size_t rt_strlcpy(char* dst, const char* src, size_t cap);
 size_t rt_strlcat(char* dst, const char* src, size_t cap);
 inline int rt_tolower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }   // A-Z only
 inline int rt_toupper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }   // a-z only
+// Byte order of two texts after folding A-Z to lower case (-1, 0 or 1); of two texts equal
+// so far, the one that ends first is less. A text ends at its terminator or after its
+// length, whichever comes first.
+int    rt_compare_folded_spans(const char* a, size_t a_length, const char* b, size_t b_length);
+inline int rt_compare_folded(const char* a, const char* b) {
+    return rt_compare_folded_spans(a, SIZE_MAX, b, SIZE_MAX);
+}
 // Reads a number like the C library's strtoul: blanks skipped, optional sign,
 // base 0 means 0x hexadecimal, leading 0 octal, else decimal; saturates on overflow.
 unsigned long rt_strtoul(const char* s, const char** end, int base);

@@ -13,6 +13,26 @@ int rt_strncmp(const char* a, const char* b, size_t n) {
     return 0;
 }
 
+// Equal bytes need no folding, so only a difference is folded, to tell a case difference
+// from a real one.
+int rt_compare_folded_spans(const char* a, size_t a_length, const char* b, size_t b_length) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    size_t shorter = a_length < b_length ? a_length : b_length;
+    for (size_t i = 0; i < shorter; ++i) {
+        int ca = p[i], cb = q[i];
+        if (ca == cb) {
+            if (ca == 0) return 0;
+            continue;
+        }
+        ca = rt_tolower(ca);
+        cb = rt_tolower(cb);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    if (a_length == b_length) return 0;
+    return a_length < b_length ? -1 : 1;
+}
+
 size_t rt_strlcpy(char* dst, const char* src, size_t cap) {
     size_t n = rt_strlen(src);
     if (cap) {

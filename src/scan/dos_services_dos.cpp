@@ -126,10 +126,10 @@ void note_find_first(uint16_t error) {
 uint16_t dos_version(void) {
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_VERSION << 8));
     dos_call(regs);
-    uint8_t major = static_cast<uint8_t>(regs.ax & 0xFF);
-    uint8_t minor = static_cast<uint8_t>(regs.ax >> 8);
+    uint8_t major = low(regs.ax);
+    uint8_t minor = high(regs.ax);
     if (major == 0) major = 1;   // DOS 1.x leaves AL 0
-    return static_cast<uint16_t>(major << 8 | minor);
+    return make_word(major, minor);
 }
 
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
@@ -159,7 +159,7 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
     char room[PATH_CAP];
     use_search_dta();   // before the first short search, DOS's would be the command tail
     dos_regs regs = dos_regs_for(DOS_LFN_FIND_FIRST);
-    regs.cx = static_cast<uint16_t>(required << 8 | allowed);
+    regs.cx = make_word(required, allowed);
     regs.si = LFN_DOS_STAMPS;
     regs.dx = near_offset(path_for_dos(path, room));
     regs.di = near_offset(lfn_raw);
@@ -266,7 +266,7 @@ int disk_free(uint8_t drive, disk_free_record* record) {
 uint8_t current_drive(void) {
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_CURRENT_DRIVE << 8));
     dos_call(regs);
-    return static_cast<uint8_t>((regs.ax & 0xFF) + 1);
+    return static_cast<uint8_t>(low(regs.ax) + 1);
 }
 
 // ---------------------------------------------------------------------------------
@@ -342,5 +342,8 @@ int full_path(const char* path, char* dest) {
 // DOS answers the per-drive questions by drive letter.
 void focus_directory(const char*) {}
 
+// DOS does the same work for every caller.
+void plan_searches(uint8_t) {}
 void lfn_find_stamps(uint8_t) {}
+
 uint8_t folder_holds_files(const char*) { return 1; }

@@ -22,8 +22,6 @@ file_entry* list_sentinel = nullptr;
 
 namespace {
 
-// list_mode values that list entries at all: 0 everything, 2 files only.
-enum { LIST_ALL = 0, LIST_FILES_ONLY = 2 };
 // A long name's extension counts only when it is this short (the dot and five more).
 enum { LONG_EXT_LIMIT = 6 };
 
@@ -80,8 +78,8 @@ void add_short_entry(const find_record& found) {
 // or for any other value the last write.
 uint8_t listed_stamp_bit() {
     switch (settings.fdate_option) {
-    case 1: return STAMP_LAST_ACCESS;
-    case 2: return STAMP_CREATION;
+    case DATE_LAST_ACCESS: return STAMP_LAST_ACCESS;
+    case DATE_CREATION: return STAMP_CREATION;
     default: return STAMP_LAST_WRITE;
     }
 }
@@ -112,10 +110,6 @@ void add_long_entry(const lfn_find_data& found) {
         break;
     }
     append_entry(entry);
-}
-
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
 // Matches texts of given lengths: the wild_match rules on spans.
@@ -174,7 +168,7 @@ uint8_t read_long_names(const char* spec) {
         if (attr & ATTR_VOLUME) continue;
         if (attr & ATTR_DIRECTORY) {
             if (settings.list_mode == LIST_FILES_ONLY) continue;
-            if (is_dot_or_dot_dot(found.name)) continue;
+            if (is_dot_entry(found.name)) continue;
         }
         add_long_entry(found);
     } while (lfn_find_next(handle, &found) == 0);

@@ -142,7 +142,7 @@ entry_key key_of(file_entry* e, const key_order& order) {
 // ended where the other did (its packed zero met the other's), else they differ past it.
 int compare_names_past(const file_entry* a, const file_entry* b, unsigned width) {
     if (name_length_of(a) < width || name_length_of(b) < width) return 0;
-    return compare_folded(a->name + width, b->name + width);
+    return rt_compare_folded(a->name + width, b->name + width);
 }
 
 // Two entries whose packed keys are equal, each key compared from where its packed bytes

@@ -33,9 +33,6 @@ struct sort_keys {
     key_part secondary;
 };
 
-// Byte order of two texts after folding A-Z to lower case; a prefix is less (sorting.cpp).
-int compare_folded(const char* a, const char* b);
-
 // The order of two entries by the keys: -1, 0 or 1.
 int compare_by_keys(const file_entry* a, const file_entry* b, const sort_keys& keys);
 

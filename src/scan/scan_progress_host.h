@@ -11,7 +11,7 @@ struct scan_progress_record {
     uint64_t folders;          // folder entries found so far
     uint64_t files;            // every other entry
     char     path[PATH_CAP];   // the search path of the search started last (escaped DOS text)
-    bool     slow;             // a test build asked for a slow scan (ZAVL_TEST_SCAN_DELAY_MS)
+    bool     slow;             // the tests' slow-scan build was asked for a slow scan (ZAVL_TEST_SCAN_DELAY_MS)
 };
 
 extern scan_progress_record scan_progress;
@@ -27,5 +27,6 @@ inline void progress_entry(bool is_folder) {
 
 // A search starts on path (its pattern included).
 void progress_search(const char* path);
-// Reads the test builds' delay from the environment.
+// Reads the delay of the tests' slow-scan build (zavl_slow_scan) from the environment; the
+// program itself is built without it.
 void scan_progress_start(void);

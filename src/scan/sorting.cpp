@@ -68,8 +68,6 @@ void* sort_bins(const list_sort& sort, void* head) {
 
 const file_entry* entry(const void* record) { return static_cast<const file_entry*>(record); }
 
-unsigned folded(unsigned c) { return c - 'A' < 26u ? c + ('a' - 'A') : c; }
-
 int compare_bytes(const char* a, const char* b) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
@@ -95,11 +93,12 @@ struct setting_keys {
 };
 
 const setting_keys keys_by_sort[][2] = {
-    {{cmp_ext, cmp_name}, {cmp_ext_rev, cmp_name_rev}},     // 0: extension, then name
-    {{cmp_name, cmp_ext}, {cmp_name_rev, cmp_ext_rev}},     // 1: name, then extension
-    {{cmp_size, nullptr}, {cmp_size_rev, nullptr}},         // 2: size
-    {{cmp_date, cmp_time}, {cmp_date_rev, cmp_time_rev}},   // 3: date, then time
+    {{cmp_ext, cmp_name}, {cmp_ext_rev, cmp_name_rev}},     // SORT_EXTENSION: then name
+    {{cmp_name, cmp_ext}, {cmp_name_rev, cmp_ext_rev}},     // SORT_NAME: then extension
+    {{cmp_size, nullptr}, {cmp_size_rev, nullptr}},         // SORT_SIZE
+    {{cmp_date, cmp_time}, {cmp_date_rev, cmp_time_rev}},   // SORT_DATE: then time
 };
+static_assert(sizeof keys_by_sort / sizeof keys_by_sort[0] == SORT_NONE, "SORT_NONE and above keep the order");
 
 // Each comparator with the bytes of an entry that order the same way.
 const key_part key_parts[] = {
@@ -162,23 +161,6 @@ void sort_list(entry_list& list, const sort_keys& keys) {
 
 }  // namespace
 
-// Equal bytes need no folding, so only a difference is folded, to tell a case difference
-// from a real one.
-int compare_folded(const char* a, const char* b) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-    for (;; ++p, ++q) {
-        unsigned ca = *p, cb = *q;
-        if (ca == cb) {
-            if (ca == 0) return 0;
-            continue;
-        }
-        ca = folded(ca);
-        cb = folded(cb);
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-}
-
 void* merge_sort_list(void* head, size_t link_offset, list_comparator compare, void* sentinel) {
     list_sort sort = {link_offset, compare, sentinel};
     return sort_bins(sort, head);
@@ -186,9 +168,9 @@ void* merge_sort_list(void* head, size_t link_offset, list_comparator compare, v
 
 int cmp_name(const void* a, const void* b) { return compare_bytes(entry(a)->base, entry(b)->base); }
 int cmp_long_name(const void* a, const void* b) {
-    return compare_folded(entry(a)->name, entry(b)->name);
+    return rt_compare_folded(entry(a)->name, entry(b)->name);
 }
-int cmp_ext(const void* a, const void* b) { return compare_folded(entry(a)->ext, entry(b)->ext); }
+int cmp_ext(const void* a, const void* b) { return rt_compare_folded(entry(a)->ext, entry(b)->ext); }
 int cmp_size(const void* a, const void* b) { return compare_values(entry(a)->size, entry(b)->size); }
 int cmp_date(const void* a, const void* b) { return compare_values(entry(a)->date, entry(b)->date); }
 int cmp_time(const void* a, const void* b) { return compare_values(entry(a)->time, entry(b)->time); }

@@ -13,8 +13,6 @@
 
 namespace {
 
-enum { LIST_TREE = 1 };   // list_mode of the directory tree
-
 bool text_greater(const char* a, const char* b) { return rt_strcmp(a, b) > 0; }
 
 // Heap sort of the table into ascending byte order. Equal texts are equal bytes, so the
@@ -64,23 +62,12 @@ void split_key(cover_key* key, const char* tail) {
     key->next = nullptr;
 }
 
-int compare_folded_spans(const char* a, size_t a_length, const char* b, size_t b_length) {
-    for (size_t i = 0; i < a_length && i < b_length; ++i) {
-        if (a[i] == b[i]) continue;
-        int ca = rt_tolower(static_cast<unsigned char>(a[i]));
-        int cb = rt_tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    if (a_length == b_length) return 0;
-    return a_length < b_length ? -1 : 1;
-}
-
 int compare_keys(const void* a, const void* b) {
     const cover_key* ka = static_cast<const cover_key*>(a);
     const cover_key* kb = static_cast<const cover_key*>(b);
-    int by_name = compare_folded_spans(ka->name, ka->name_length, kb->name, kb->name_length);
+    int by_name = rt_compare_folded_spans(ka->name, ka->name_length, kb->name, kb->name_length);
     if (by_name) return by_name;
-    return compare_folded_spans(ka->ext, ka->ext_length, kb->ext, kb->ext_length);
+    return rt_compare_folded_spans(ka->ext, ka->ext_length, kb->ext, kb->ext_length);
 }
 
 bool covers(const cover_key& a, const cover_key& b) {

@@ -17,13 +17,13 @@ constexpr settings_record built_in_defaults = {
     .colorSHR = 0x18,      // dark grey on blue
     .colordefalt = 0x06,   // brown
     .ucase = 0,
-    .sort = 1,             // by name
+    .sort = SORT_NAME,
     .reverse = 0,
     .clear = 1,
     .pause = 1,
-    .format = 2,           // four columns
+    .format = FORMAT_FOUR_COLUMNS,
     .minimize = 0,
-    .list_mode = 0,        // listing
+    .list_mode = LIST_ALL,
     .show_all = 1,
     .dir_first = 1,
     .exec_only = 0,
@@ -37,7 +37,7 @@ constexpr settings_record built_in_defaults = {
     .showSHRfiles = 0,
     .ega_keep = 0,
     .drive_summary = 0,
-    .fdate_option = 0,     // last write
+    .fdate_option = DATE_LAST_WRITE,
     .long_names_enabled = 1,
 };
 

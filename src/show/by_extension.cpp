@@ -12,7 +12,6 @@
 
 namespace {
 
-const unsigned SCREEN_WIDTH = 80;
 const unsigned SHORT_NAME_SLOT = 9;   // the base padded to 8, then a blank
 
 enum { EXT_PIECE_CAP = EXT_CAP * 4 + 8 };   // an extension padded to its widest, ": "
@@ -26,13 +25,7 @@ unsigned widest_extension() {
     return widest;
 }
 
-bool same_extension(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        if (rt_tolower(static_cast<unsigned char>(*a)) != rt_tolower(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
-}
+bool same_extension(const char* a, const char* b) { return rt_compare_folded(a, b) == 0; }
 
 // In this layout a directory is always in colordir and the S/H/R rule does not apply.
 uint8_t plain_name_color(const file_entry* e) {
@@ -77,7 +70,7 @@ void show_by_extension(void) {
         }
         uint8_t color = plain_name_color(e);
         unsigned name_width = long_names_active ? text_columns(e->name) + 2 : SHORT_NAME_SLOT;
-        if (name_width + column > SCREEN_WIDTH) {
+        if (name_width + column > SCREEN_COLUMNS) {
             if (long_names_active) put_text(color, ", ");
             put_newline();
             rt_format(piece, sizeof piece, "%*s  ", width, " ");

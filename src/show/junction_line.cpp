@@ -29,14 +29,14 @@ char* build_junction_line(char* line, unsigned cap, uint8_t tee) {
     const char* horizontal = glyph_text(frame_chars[FRAME_HORIZONTAL]);
     const char* junction = glyph_text(tee);
     line[0] = 0;
-    for (unsigned i = 0; i < FRAME_LINE_LENGTH; ++i) {
+    for (unsigned i = 0; i < FRAME_LENGTH; ++i) {
         rt_strlcat(line, is_separator(i, cells, width) ? junction : horizontal, cap);
     }
     return line;
 }
 
 void put_junction_line(uint8_t tee) {
-    char line[unsigned{FRAME_LINE_LENGTH} * GLYPH_TEXT_CAP + 1];
+    char line[unsigned{FRAME_LENGTH} * GLYPH_TEXT_CAP + 1];
     put_text(settings.colorframe, build_junction_line(line, sizeof line, tee));
     put_newline();
 }

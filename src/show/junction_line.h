@@ -3,9 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-enum { FRAME_LINE_LENGTH = 79 };
-
-// Builds into line (cap bytes) 79 horizontal frame characters with the tee at the
+// Builds into line (cap bytes) FRAME_LENGTH horizontal frame characters with the tee at the
 // separator columns of cells_per_row cells; returns line.
 char* build_junction_line(char* line, unsigned cap, uint8_t tee);
 // The junction line in colorframe, ended.

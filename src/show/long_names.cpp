@@ -1,5 +1,6 @@
 // Fitting a long-name listing to the screen: the cells per row and the width of the name
 // field follow from the longest name, measured in display columns.
+#include "console/console.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"
 #include "show/cells.h"
@@ -8,8 +9,6 @@
 char long_name_format[LONG_NAME_FORMAT_CAP] = "%-40s";
 
 namespace {
-
-const unsigned SCREEN_WIDTH = 80;
 
 unsigned longest_name() {
     unsigned longest = 0;
@@ -21,7 +20,7 @@ unsigned longest_name() {
 // for four; the one-column cell takes a whole line.
 unsigned reserved_width(uint16_t columns, unsigned longest) {
     switch (columns) {
-    case 1: return 79;
+    case 1: return SCREEN_COLUMNS - 1u;   // with its separator, the whole line
     case 2: return longest + 23;
     case 4: return longest + 7;
     default: return longest;
@@ -55,12 +54,12 @@ void fit_long_names(uint16_t columns) {
 
 void fit_long_names_for(uint16_t columns, unsigned longest) {
     unsigned reserved = reserved_width(columns, longest);
-    unsigned cells = SCREEN_WIDTH / (reserved + 1);
+    unsigned cells = unsigned{SCREEN_COLUMNS} / (reserved + 1);
     if (cells == 0) cells = 1;
     if (cells > columns) cells = columns;
     if (cells == 0) cells = 1;   // no columns asked for: one cell per row
     cells_per_row = static_cast<uint16_t>(cells);
-    int field = name_field_width(columns, SCREEN_WIDTH / cells);
+    int field = name_field_width(columns, unsigned{SCREEN_COLUMNS} / cells);
     if (field < 0) field = 0;
     rt_format(long_name_format, sizeof long_name_format, "%c-%ds", '%', field);
 }

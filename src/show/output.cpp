@@ -19,11 +19,6 @@ const char pause_prompt[] = "Press any key to continue (or ESC to exit)";
 const char full_title[] = " ZAVL.EXE - Version " ZAVL_VERSION;
 const char short_title[] = " ZAVL " ZAVL_VERSION " ";
 
-enum : uint8_t {
-    SCREEN_COLUMNS = 80,   // every layout assumes an 80-column screen
-    FRAME_LENGTH = 79,     // frame lines stop one short of the edge
-};
-
 }  // namespace
 
 void put_text(uint8_t color, const char* text) {

@@ -4,6 +4,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "console/console.h"
+
+// Frame lines, and the tree's table between them, stop one column short of the screen's
+// edge.
+enum : uint8_t { FRAME_LENGTH = SCREEN_COLUMNS - 1 };
+
 extern uint16_t line_count;   // lines ended since the title or the last prompt
 
 void put_text(uint8_t color, const char* text);

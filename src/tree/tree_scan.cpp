@@ -33,11 +33,6 @@ void fold_name(char* name, bool upper) {
     for (; *name; ++name) *name = static_cast<char>(upper ? rt_toupper(*name) : rt_tolower(*name));
 }
 
-// High 32 bits of a file size; DOS sizes have none.
-uint32_t size_high(file_size_t size) {
-    return sizeof(file_size_t) > 4 ? static_cast<uint32_t>(size >> 16 >> 16) : 0;
-}
-
 // (high * 2^32 + low) mod divisor without a 64-bit division: the high half's remainder,
 // then the low half's bits shifted in one at a time.
 uint32_t wide_remainder(uint32_t high, uint32_t low, uint32_t divisor) {
@@ -85,10 +80,6 @@ void add_child(tree_node* node, tree_node** tail, const char* name) {
     if (*tail) (*tail)->next = child;
     else node->child = child;
     *tail = child;
-}
-
-bool is_dot_entry(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
 // "FindFirst: <what was searched>: <why>". The pattern "*.*" that the scan itself puts
@@ -146,7 +137,7 @@ void read_short_names(tree_node* node) {
             add_child(node, &tail, short_entry.name);
             if (!settings.ucase) fold_name(tail->name, false);
         } else {
-            count_file(node, size_high(short_entry.size), static_cast<uint32_t>(short_entry.size));
+            count_file(node, size_high(short_entry.size), size_low(short_entry.size));
         }
     } while (short_find_next(&short_entry) == 0);
 }
@@ -254,7 +245,11 @@ void tree_start(const char* spec) {
     }
     if (settings.ucase) fold_name(tree_root->name, true);
     rt_strlcpy(tree_path, spec, sizeof tree_path);
+    // The scan reads only what the tree shows and enters every directory it finds, in
+    // order: the file services may skip the rest and read those directories ahead.
+    plan_searches(PLAN_TREE_WALK);
     tree_scan(tree_root);
+    plan_searches(PLAN_LISTING);
 }
 
 void tree_scan(tree_node* top) {

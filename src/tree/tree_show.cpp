@@ -28,7 +28,7 @@ struct column_mark {
     uint8_t code;
 };
 
-constexpr unsigned LINE_TEXT_CAP = TREE_TABLE_WIDTH * unsigned{GLYPH_TEXT_CAP} + 1;
+constexpr unsigned LINE_TEXT_CAP = unsigned{FRAME_LENGTH} * GLYPH_TEXT_CAP + 1;
 
 // A table-wide line of one fill glyph with marks at rising columns, starting with
 // `blank` spaces.
@@ -38,7 +38,7 @@ void put_marked_line(uint8_t color, unsigned blank, uint8_t fill, const column_m
     size_t used = 0;
     line[0] = 0;
     unsigned next = 0;
-    for (unsigned column = 0; column < TREE_TABLE_WIDTH; ++column) {
+    for (unsigned column = 0; column < FRAME_LENGTH; ++column) {
         uint8_t code = column < blank ? static_cast<uint8_t>(' ') : fill;
         if (next < count && marks[next].column == column) code = marks[next++].code;
         append_glyph(line, sizeof line, &used, code);

@@ -8,7 +8,6 @@
 #include "tree/tree_node.h"
 
 constexpr unsigned TREE_PREFIX_LIMIT = 49;   // branch characters a line can carry
-constexpr unsigned TREE_TABLE_WIDTH = 79;    // columns of the table
 
 // The branch characters of the current line as text: up to TREE_PREFIX_LIMIT glyphs.
 extern char tree_prefix[TREE_PREFIX_LIMIT * unsigned{GLYPH_TEXT_CAP} + 1];

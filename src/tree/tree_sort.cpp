@@ -16,16 +16,6 @@ namespace {
 
 const tree_node* as_node(const void* record) { return static_cast<const tree_node*>(record); }
 
-int compare_names(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        int x = rt_tolower(static_cast<unsigned char>(*a));
-        int y = rt_tolower(static_cast<unsigned char>(*b));
-        if (x < y) return -1;
-        if (x > y) return 1;
-        if (x == 0) return 0;
-    }
-}
-
 int compare_wide(const wide_count& a, const wide_count& b) {
     if (a.high != b.high) return a.high < b.high ? -1 : 1;
     if (a.low != b.low) return a.low < b.low ? -1 : 1;
@@ -53,7 +43,7 @@ tree_node* sort_tree_lists(tree_node* list) {
 
 }  // namespace
 
-int cmp_tree_name(const void* a, const void* b) { return compare_names(as_node(a)->name, as_node(b)->name); }
+int cmp_tree_name(const void* a, const void* b) { return rt_compare_folded(as_node(a)->name, as_node(b)->name); }
 int cmp_tree_name_rev(const void* a, const void* b) { return cmp_tree_name(b, a); }
 
 int cmp_tree_disk(const void* a, const void* b) {
@@ -62,7 +52,7 @@ int cmp_tree_disk(const void* a, const void* b) {
 int cmp_tree_disk_rev(const void* a, const void* b) { return cmp_tree_disk(b, a); }
 
 void sort_tree(void) {
-    if (settings.sort == 2) tree_comparator = settings.reverse ? cmp_tree_disk_rev : cmp_tree_disk;
+    if (settings.sort == SORT_SIZE) tree_comparator = settings.reverse ? cmp_tree_disk_rev : cmp_tree_disk;
     else tree_comparator = settings.reverse ? cmp_tree_name_rev : cmp_tree_name;
     tree_root = sort_tree_lists(tree_root);
 }

@@ -495,7 +495,8 @@ TEST_F(Terminal, UnreadableFoldersInAColourTreeKeepTheScreenWhole) {
 
 // A long scan shows a status line where the output will go (the folders and files found so
 // far and the folder being read) and erases it before the output: the finished screen is
-// the plain output line for line. ZAVL_TEST_SCAN_DELAY_MS (answered by the test build only)
+// the plain output line for line. ZAVL_TEST_SCAN_DELAY_MS (answered by the tests' own build of
+// the program, zavl_slow_scan)
 // slows every entry and every search, so a small tree scans for seconds.
 class StatusLine : public Terminal {
 protected:
@@ -524,7 +525,7 @@ protected:
         return e2e::lines_of(e2e::read_file(file));
     }
     void expect_line_then_output(const std::vector<std::string>& args, const std::string& folder) {
-        std::vector<std::string> argv = {ZAVL_BINARY};
+        std::vector<std::string> argv = {ZAVL_SLOW_SCAN_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         // Wider than the table: an output line drawn over the status line covers only part of it.
         term::session s(120, 25, "cd " + home.path() + "; " + term::command_then_report(term::command(argv, slow_environment())));
@@ -566,7 +567,7 @@ TEST_F(StatusLine, PlainListingOfAFolderShowsItAndErasesIt) {
 }
 
 TEST_F(StatusLine, CtrlCLeavesNoLineBehind) {
-    std::vector<std::string> argv = {ZAVL_BINARY, "-pd", "T:\\"};
+    std::vector<std::string> argv = {ZAVL_SLOW_SCAN_BINARY, "-pd", "T:\\"};
     term::session s(120, 25, "cd " + home.path() + "; " + term::command_then_report(term::command(argv, slow_environment())));
     ASSERT_TRUE(s.wait_for(" files: T:\\")) << s.capture_text();
     s.send_keys({"C-c"});
@@ -579,7 +580,7 @@ TEST_F(StatusLine, CtrlCLeavesNoLineBehind) {
 
 TEST_F(StatusLine, NeverReachesAFile) {
     std::string file = home / "out.txt";
-    std::vector<std::string> argv = {ZAVL_BINARY, "-pd", "T:\\"};
+    std::vector<std::string> argv = {ZAVL_SLOW_SCAN_BINARY, "-pd", "T:\\"};
     term::session s(80, 25, "cd " + home.path() + "; " + term::command(argv, slow_environment()) + " > " + file +
                                 "; echo \"[exit $?]\"; sleep 1000");
     ASSERT_TRUE(s.wait_for("[exit 0]", 60000)) << s.capture_text();

@@ -15,7 +15,7 @@ void reset_core_state() {
     batch_after[0] = 0;
     screen_rows = 25;
     column_count = 0;
-    find_attr_mask = 0x10;
+    find_attr_mask = SEARCH_VISIBLE_ENTRIES;
     search_failed = 0;
     rt_heap_fail_after(-1);
 }

@@ -181,7 +181,7 @@ TEST(EnvironmentInput, ACarriageReturnEndsTheText) {
     setenv("ZAVLTEST", "-1\r-b x.txt", 1);
     parse_environment("zavltest");
     unsetenv("ZAVLTEST");
-    EXPECT_EQ(0, settings.format);
+    EXPECT_EQ(FORMAT_ONE_COLUMN, settings.format);
     EXPECT_EQ(0, settings.batch_mode);
     EXPECT_EQ(0u, target_spec_count);
     reset_core_state();

@@ -47,8 +47,8 @@ TEST_F(ConfigTest, NulBytesDoNotEndTheFileOrJoinLines) {
     read_text(std::string("ucase=1\0sort=3\n", 15) + std::string("\0format=0\n", 10) +
               "minimize=1\n");
     EXPECT_EQ(1, settings.ucase);       // the value ends before the NUL
-    EXPECT_EQ(1, settings.sort);        // what follows the NUL is no line of its own
-    EXPECT_EQ(2, settings.format);      // a NUL first makes the key match nothing
+    EXPECT_EQ(SORT_NAME, settings.sort);             // what follows the NUL is no line of its own
+    EXPECT_EQ(FORMAT_FOUR_COLUMNS, settings.format); // a NUL first makes the key match nothing
     EXPECT_EQ(1, settings.minimize);    // the lines after a NUL are still read
 }
 

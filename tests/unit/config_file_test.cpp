@@ -59,7 +59,7 @@ TEST_F(ReadConfig, TheWrittenFileReproducesTheSettingsInForce) {
     for (unsigned i = 0; i < config_line_count; ++i) {
         if (config_lines[i].key) *config_lines[i].field = value++;
     }
-    settings.list_mode = 2;   // no key: stays out of the file
+    settings.list_mode = LIST_FILES_ONLY;   // no key: stays out of the file
     settings_record in_force = settings;
     ASSERT_EQ(0, write_default_config(program_ini_path));
     settings = default_settings;
@@ -78,7 +78,7 @@ TEST_F(ReadConfig, TheCurrentDirectoryComesFirst) {
     write_bytes(user_file_, "sort=3\r\n:5\r\n");
     read_config();
     EXPECT_EQ(1, settings.ucase);
-    EXPECT_EQ(1, settings.sort);   // the per-user file is not read
+    EXPECT_EQ(SORT_NAME, settings.sort);   // the per-user file is not read
     ASSERT_EQ(1, ext_color_count);
     EXPECT_STREQ(".Q", ext_colors[0].pattern);
     EXPECT_EQ(0, tree_color_count);

@@ -180,7 +180,7 @@ TEST_F(ConfigTest, LongLinesAreReadInPiecesOf199) {
     std::string cut_key = std::string(199 - 5, 'x') + "sort=";
     read_text(comment + "ucase=1\n" + cut_key + "3\n");
     EXPECT_EQ(1, settings.ucase);   // the second piece of the first line
-    EXPECT_EQ(1, settings.sort);    // "3" alone is a key line without '='
+    EXPECT_EQ(SORT_NAME, settings.sort);   // "3" alone is a key line without '='
 }
 
 TEST_F(ConfigTest, AnExtensionLineCutAtThePieceBoundary) {

@@ -29,15 +29,15 @@ struct pass_table {
 };
 
 const pass_table tables[] = {
-    {0, 0, {cmp_name, cmp_ext}, {cmp_long_name, cmp_ext}},
-    {0, 1, {cmp_name_rev, cmp_ext_rev}, {cmp_long_name_rev, cmp_ext_rev}},
-    {1, 0, {cmp_ext, cmp_name}, {cmp_ext, cmp_long_name}},
-    {1, 1, {cmp_ext_rev, cmp_name_rev}, {cmp_ext_rev, cmp_long_name_rev}},
-    {2, 0, {cmp_size}, {cmp_size}},
-    {2, 1, {cmp_size_rev}, {cmp_size_rev}},
-    {3, 0, {cmp_time, cmp_date}, {cmp_time, cmp_date}},
-    {3, 1, {cmp_time_rev, cmp_date_rev}, {cmp_time_rev, cmp_date_rev}},
-    {4, 0, {}, {}},
+    {SORT_EXTENSION, 0, {cmp_name, cmp_ext}, {cmp_long_name, cmp_ext}},
+    {SORT_EXTENSION, 1, {cmp_name_rev, cmp_ext_rev}, {cmp_long_name_rev, cmp_ext_rev}},
+    {SORT_NAME, 0, {cmp_ext, cmp_name}, {cmp_ext, cmp_long_name}},
+    {SORT_NAME, 1, {cmp_ext_rev, cmp_name_rev}, {cmp_ext_rev, cmp_long_name_rev}},
+    {SORT_SIZE, 0, {cmp_size}, {cmp_size}},
+    {SORT_SIZE, 1, {cmp_size_rev}, {cmp_size_rev}},
+    {SORT_DATE, 0, {cmp_time, cmp_date}, {cmp_time, cmp_date}},
+    {SORT_DATE, 1, {cmp_time_rev, cmp_date_rev}, {cmp_time_rev, cmp_date_rev}},
+    {SORT_NONE, 0, {}, {}},
     {5, 1, {}, {}},
 };
 

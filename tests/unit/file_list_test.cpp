@@ -56,8 +56,8 @@ protected:
         list_sentinel = static_cast<file_entry*>(rt_alloc(sizeof(file_entry)));
         settings.batch_mode = 1;
         settings.color = 0;
-        settings.sort = 4;
-        find_attr_mask = 0xF7;
+        settings.sort = SORT_NONE;
+        find_attr_mask = SEARCH_ALL_ENTRIES;
         ext_color_count = 0;
         install_exit_trap();
         add_dir("C:\\D");
@@ -133,7 +133,8 @@ TEST_F(FileList, BaseAndExtensionByReader) {
 // others with a date no entry has), and for all of them again afterwards.
 TEST_F(FileList, OnlyTheShownStampIsAskedFor) {
     struct { uint8_t option; uint8_t asked; } cases[] = {
-        {0, STAMP_LAST_WRITE}, {1, STAMP_LAST_ACCESS}, {2, STAMP_CREATION}, {9, STAMP_LAST_WRITE},
+        {DATE_LAST_WRITE, STAMP_LAST_WRITE}, {DATE_LAST_ACCESS, STAMP_LAST_ACCESS},
+        {DATE_CREATION, STAMP_CREATION}, {9, STAMP_LAST_WRITE},   // 9: no such option
     };
     for (const auto& c : cases) {
         settings.fdate_option = c.option;
@@ -160,10 +161,10 @@ TEST_F(FileList, AttributesSizesAndDirectoryMark) {
 
 TEST_F(FileList, DatesByFdateOptionForLongNamesOnly) {
     struct { uint8_t option; dos_stamp expected; } cases[] = {
-        {0, dos_stamp_of(2020, 1, 2, 3, 4, 6)},
-        {1, dos_stamp_of(2021, 5, 6, 7, 8, 10)},
-        {2, dos_stamp_of(2019, 9, 10, 11, 12, 14)},
-        {7, dos_stamp_of(2020, 1, 2, 3, 4, 6)},
+        {DATE_LAST_WRITE, dos_stamp_of(2020, 1, 2, 3, 4, 6)},
+        {DATE_LAST_ACCESS, dos_stamp_of(2021, 5, 6, 7, 8, 10)},
+        {DATE_CREATION, dos_stamp_of(2019, 9, 10, 11, 12, 14)},
+        {7, dos_stamp_of(2020, 1, 2, 3, 4, 6)},   // no such option: the last write
     };
     for (const auto& c : cases) {
         settings.fdate_option = c.option;
@@ -186,25 +187,25 @@ TEST_F(FileList, VolumeLabelIsNeverAnEntry) {
     read_long_names("C:\\*.*");
     EXPECT_EQ((std::vector<std::string>{"D", "ROOT.TXT"}), listed_names());
     release_file_list();
-    find_attr_mask = 0xF7;
+    find_attr_mask = SEARCH_ALL_ENTRIES;
     read_short_names("C:\\*.*");
     EXPECT_EQ((std::vector<std::string>{"d", "root.txt"}), listed_names());
 }
 
 TEST_F(FileList, FilesOnlyModeListsNoDirectories) {
-    settings.list_mode = 2;
+    settings.list_mode = LIST_FILES_ONLY;
     read_short_names("C:\\D\\*.*");
     read_long_names("C:\\D\\*.*");
     for (file_entry* e = file_list; e; e = e->next) EXPECT_EQ(0, e->is_dir) << e->name;
     EXPECT_EQ(5 + 6, file_count);
     release_file_list();
-    settings.list_mode = 3;
+    settings.list_mode = 3;   // no such mode: lists nothing
     read_short_names("C:\\D\\*.*");
     EXPECT_EQ(0, file_count);
 }
 
 TEST_F(FileList, HiddenEntriesOnlyWithTheMask) {
-    find_attr_mask = 0x10;
+    find_attr_mask = SEARCH_VISIBLE_ENTRIES;
     read_long_names("C:\\D\\*.*");
     EXPECT_EQ(nullptr, entry_named(".profile"));
     EXPECT_EQ(nullptr, entry_named(".config"));
@@ -324,7 +325,7 @@ TEST_F(FileList, ReadDirectoryReadsTheGroupExcludesSortsAndPutsDirectoriesFirst)
     group_first = 0;
     group_last = 1;
     long_names_active = 1;
-    settings.sort = 1;
+    settings.sort = SORT_NAME;
     settings.dir_first = 1;
     rt_strlcpy(exclude_specs[exclude_spec_count++], ".Txt", EXCLUDE_TEXT_CAP);
     read_directory();
@@ -346,7 +347,7 @@ TEST_F(FileList, TheFooterCountsWhatTheReaderKept) {
     long_names_active = 1;
     settings.batch_mode = 0;
     settings.pause = 0;
-    settings.sort = 2;
+    settings.sort = SORT_SIZE;
     rt_strlcpy(exclude_specs[exclude_spec_count++], ".Txt", EXCLUDE_TEXT_CAP);
     read_directory();
     EXPECT_NE(std::string::npos,

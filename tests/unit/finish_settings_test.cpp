@@ -123,7 +123,7 @@ TEST_F(Finish, TreeAndFilesOnlyClearExecutablesAndTreeClearsMinimize) {
     EXPECT_EQ(0, settings.exec_only);
     EXPECT_EQ(0u, target_spec_count);
     EXPECT_EQ(0, settings.minimize);
-    EXPECT_EQ(0, column_count);   // tree mode: the format index 4
+    EXPECT_EQ(0, column_count);   // tree mode: FORMAT_NO_COLUMNS
     reset_core_state();
     parse_args("-fxm");
     finish_settings();
@@ -136,8 +136,11 @@ TEST_F(Finish, TreeAndFilesOnlyClearExecutablesAndTreeClearsMinimize) {
 }
 
 TEST_F(Finish, ColumnCountByFormat) {
-    const std::pair<uint8_t, uint16_t> cases[] = {{0, 1}, {1, 2}, {2, 4}, {3, 6}, {4, 0}, {5, 3},
-                                                  {6, 0}, {200, 0}};
+    const std::pair<uint8_t, uint16_t> cases[] = {
+        {FORMAT_ONE_COLUMN, 1}, {FORMAT_TWO_COLUMNS, 2},  {FORMAT_FOUR_COLUMNS, 4},
+        {FORMAT_SIX_COLUMNS, 6}, {FORMAT_NO_COLUMNS, 0}, {FORMAT_THREE_COLUMNS, 3},
+        {6, 0}, {200, 0},   // no such format
+    };
     for (const auto& [format, columns] : cases) {
         reset_core_state();
         settings.format = format;
@@ -148,18 +151,18 @@ TEST_F(Finish, ColumnCountByFormat) {
     parse_args("-6q");
     finish_settings();
     EXPECT_EQ(1, column_count);
-    EXPECT_EQ(0, settings.sort);
+    EXPECT_EQ(SORT_EXTENSION, settings.sort);
 }
 
 TEST_F(Finish, AttributeMaskAndFrameCharacters) {
     finish_settings();
-    EXPECT_EQ(0xF7, find_attr_mask);
+    EXPECT_EQ(SEARCH_ALL_ENTRIES, find_attr_mask);
     EXPECT_EQ((std::vector<uint8_t>{0xD1, 0xCF, 0xB3, 0xD8, 0xCD}),
               std::vector<uint8_t>(frame_chars, frame_chars + 5));
     reset_core_state();
     parse_args("-aj");
     finish_settings();
-    EXPECT_EQ(0x10, find_attr_mask);
+    EXPECT_EQ(SEARCH_VISIBLE_ENTRIES, find_attr_mask);
     EXPECT_EQ((std::vector<uint8_t>{'+', '+', '|', '+', '='}),
               std::vector<uint8_t>(frame_chars, frame_chars + 5));
 }

@@ -113,17 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKey, SortFileList,
     ::testing::Values(
         // Short names: the extension then the base in byte order ("B" before "a").
-        sort_case{0, 0, 0, "decba"}, sort_case{0, 1, 0, "abced"},
-        sort_case{1, 0, 0, "edbac"}, sort_case{1, 1, 0, "cabde"},
+        sort_case{SORT_EXTENSION, 0, 0, "decba"}, sort_case{SORT_EXTENSION, 1, 0, "abced"},
+        sort_case{SORT_NAME, 0, 0, "edbac"}, sort_case{SORT_NAME, 1, 0, "cabde"},
         // Sizes and dates: equal keys keep the search order.
-        sort_case{2, 0, 0, "bdcea"}, sort_case{2, 1, 0, "acebd"},
-        sort_case{3, 0, 0, "cbdae"}, sort_case{3, 1, 0, "aebdc"},
+        sort_case{SORT_SIZE, 0, 0, "bdcea"}, sort_case{SORT_SIZE, 1, 0, "acebd"},
+        sort_case{SORT_DATE, 0, 0, "cbdae"}, sort_case{SORT_DATE, 1, 0, "aebdc"},
         // No sort.
-        sort_case{4, 0, 0, "abcde"}, sort_case{4, 1, 0, "abcde"}, sort_case{5, 0, 0, "abcde"},
-        sort_case{255, 1, 0, "abcde"},
+        sort_case{SORT_NONE, 0, 0, "abcde"}, sort_case{SORT_NONE, 1, 0, "abcde"},
+        sort_case{5, 0, 0, "abcde"}, sort_case{255, 1, 0, "abcde"},   // no such sort
         // Long names: case folded forward; the reversed extension pass is case-sensitive.
-        sort_case{0, 0, 1, "qpsr"}, sort_case{0, 1, 1, "rsqp"},
-        sort_case{1, 0, 1, "qrps"}, sort_case{1, 1, 1, "sprq"}));
+        sort_case{SORT_EXTENSION, 0, 1, "qpsr"}, sort_case{SORT_EXTENSION, 1, 1, "rsqp"},
+        sort_case{SORT_NAME, 0, 1, "qrps"}, sort_case{SORT_NAME, 1, 1, "sprq"}));
 
 TEST(Comparators, TableOfResults) {
     file_entry a{}, b{};
@@ -192,13 +192,13 @@ protected:
 };
 
 TEST_F(DirsFirst, AfterEverySort) {
-    EXPECT_EQ("zeta m a.txt b.txt c.txt ", names_after(4, 0, 1));
-    EXPECT_EQ("zeta a.txt m b.txt c.txt ", names_after(4, 0, 0));
-    EXPECT_EQ("zeta a.txt m b.txt c.txt ", names_after(5, 1, 0));
-    EXPECT_EQ("m zeta a.txt b.txt c.txt ", names_after(1, 0, 1));
-    EXPECT_EQ("zeta m c.txt b.txt a.txt ", names_after(1, 1, 1));
-    EXPECT_EQ("zeta m c.txt a.txt b.txt ", names_after(2, 0, 1));   // equal sizes keep search order
-    EXPECT_EQ("a.txt b.txt c.txt zeta m ", names_after(2, 1, 0));
+    EXPECT_EQ("zeta m a.txt b.txt c.txt ", names_after(SORT_NONE, 0, 1));
+    EXPECT_EQ("zeta a.txt m b.txt c.txt ", names_after(SORT_NONE, 0, 0));
+    EXPECT_EQ("zeta a.txt m b.txt c.txt ", names_after(5, 1, 0));   // no such sort
+    EXPECT_EQ("m zeta a.txt b.txt c.txt ", names_after(SORT_NAME, 0, 1));
+    EXPECT_EQ("zeta m c.txt b.txt a.txt ", names_after(SORT_NAME, 1, 1));
+    EXPECT_EQ("zeta m c.txt a.txt b.txt ", names_after(SORT_SIZE, 0, 1));   // equal sizes keep search order
+    EXPECT_EQ("a.txt b.txt c.txt zeta m ", names_after(SORT_SIZE, 1, 0));
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(SpecGroups, GroupReadsEachKeptSpecificationInOrderIntoOneList) {
     add_file("C:\\D\\b.txt");
     add_file("C:\\D\\a.doc");
     add_file("C:\\D\\c.txt");
-    settings.sort = 4;
+    settings.sort = SORT_NONE;
     give_specs({"C:\\D\\*.txt", "C:\\D\\*.doc", "C:\\D\\B.TXT"});
     sort_specs();
     list_specs();
@@ -114,7 +114,7 @@ TEST_F(SpecGroups, GroupReadsEachKeptSpecificationInOrderIntoOneList) {
 }
 
 TEST_F(SpecGroups, LongNamesVolumeLabelAndColumnsPerGroup) {
-    settings.format = 5;
+    settings.format = FORMAT_THREE_COLUMNS;
     column_count = 3;
     give_specs({"C:\\*.*"});
     list_specs();

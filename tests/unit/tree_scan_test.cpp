@@ -72,7 +72,7 @@ protected:
     // Scans spec as tree_list does for one specification.
     void scan(const char* spec, bool long_names = true) {
         long_names_active = long_names ? 1 : 0;
-        find_attr_mask = settings.show_all ? 0xF7 : 0x10;
+        find_attr_mask = settings.show_all ? SEARCH_ALL_ENTRIES : SEARCH_VISIBLE_ENTRIES;
         tree_start(spec);
     }
     scripted_drive* drive = nullptr;
@@ -195,6 +195,24 @@ TEST_F(TreeScan, TotalsAddUpThroughEveryLevel) {
     // Every folder one cluster, F1 and F4 one each, F2 and F3 exactly their size.
     EXPECT_EQ(5 * CLUSTER + 2 * CLUSTER + 6 * GIB, value(tree_root->total_disk));
     EXPECT_EQ(0, scripted_open_lfn_handles());
+}
+
+// Under the tree plan the scripted DOS scrambles every field the plan leaves out, so the
+// counts of the other tests also show that the scan reads nothing more.
+TEST_F(TreeScan, PlansTheWalkForEverySearchAndGivesTheListingPlanBack) {
+    add_file("C:\\R\\A\\F1", 100);
+    add_file("C:\\R\\A\\B\\F2", 5);
+    add_dir("C:\\R\\C");
+    for (bool long_names : {true, false}) {
+        int before = scripted_calls().finds_in_tree_plan;
+        scan("C:\\R\\*.*", long_names);
+        EXPECT_EQ(4, scripted_calls().finds_in_tree_plan - before) << "long " << long_names;
+        EXPECT_EQ(PLAN_LISTING, scripted_plan());
+        EXPECT_EQ(105u, value(tree_root->total_bytes));
+        EXPECT_EQ((std::vector<std::string>{long_names ? "A" : "a", long_names ? "C" : "c"}), child_names(tree_root));
+        release_tree(tree_root);
+        tree_root = nullptr;
+    }
 }
 
 TEST_F(TreeScan, ShortNamesCountHiddenEntriesOnlyWithShowAll) {
@@ -449,13 +467,13 @@ protected:
 
 TEST_F(TreeSort, OrdersEveryLevel) {
     using v = std::vector<std::string>;
-    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(1, 0));
-    EXPECT_EQ((v{"e", "d", "c", "b", "A", "A/z", "A/Y"}), sorted(1, 1));
-    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(0, 0)) << "any other sort: names";
-    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(4, 0));
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(SORT_NAME, 0));
+    EXPECT_EQ((v{"e", "d", "c", "b", "A", "A/z", "A/Y"}), sorted(SORT_NAME, 1));
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(SORT_EXTENSION, 0)) << "any other sort: names";
+    EXPECT_EQ((v{"A", "b", "c", "d", "e", "A/Y", "A/z"}), sorted(SORT_NONE, 0));
     // Size: d 1 cluster; b and c 2 each (search order kept); e 4; A 3 + its two folders of 2.
-    EXPECT_EQ((v{"d", "b", "c", "e", "A", "A/z", "A/Y"}), sorted(2, 0));
-    EXPECT_EQ((v{"A", "e", "b", "c", "d", "A/z", "A/Y"}), sorted(2, 1));
+    EXPECT_EQ((v{"d", "b", "c", "e", "A", "A/z", "A/Y"}), sorted(SORT_SIZE, 0));
+    EXPECT_EQ((v{"A", "e", "b", "c", "d", "A/z", "A/Y"}), sorted(SORT_SIZE, 1));
 }
 
 TEST(TreeComparators, CompareAsDocumented) {
