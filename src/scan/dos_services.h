@@ -118,6 +118,19 @@ int full_path(const char* path, char* dest);
 // cluster size, space) are about. DOS answers per drive letter and ignores it; the host
 // answers for the file system holding this directory.
 void focus_directory(const char* path);
+
+// What the caller of the searches that follow reads, until the next plan: a hint that lets
+// the services do less work per entry. Whatever the plan, each field it names is answered as
+// without it; the fields it leaves out hold anything. The DOS build ignores it.
+enum search_plan : uint8_t {
+    PLAN_LISTING = 0,     // every field of every entry (the plan at start)
+    PLAN_TREE_WALK = 1,   // the directory bit of each entry's attributes, the name of each
+                          // directory and the size of each other entry; and each directory a
+                          // search reports is searched next with "*.*", depth first, in the
+                          // order reported (so the services may read those folders ahead)
+};
+void plan_searches(uint8_t plan);
+
 // Whether the tree may read the folder of a search path (the text before its last
 // backslash): 0 for a folder whose entries are no files, which the tree shows with nothing
 // below it. The host says 0 for a mount point of a kernel pseudo file system (proc, sysfs,

@@ -342,5 +342,8 @@ int full_path(const char* path, char* dest) {
 // DOS answers the per-drive questions by drive letter.
 void focus_directory(const char*) {}
 
+// DOS does the same work for every caller.
+void plan_searches(uint8_t) {}
 void lfn_find_stamps(uint8_t) {}
+
 uint8_t folder_holds_files(const char*) { return 1; }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "rt/name_escape_host.h"
@@ -13,7 +14,9 @@
 namespace {
 
 const unsigned wanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME;
-bool statx_missing = false;
+const unsigned sized = STATX_TYPE | STATX_MODE | STATX_SIZE;
+// Read-ahead workers read entries too: the one flag they share is atomic.
+std::atomic<bool> statx_missing{false};
 uint8_t stamps_asked = STAMP_ALL;   // the stamps lfn_find_stamps asked for
 
 const char* base_name(const char* name) {
@@ -49,12 +52,12 @@ bool read_with_fstatat(int dir_fd, const char* name, const char* label, int flag
     return true;
 }
 
-bool read_entry(int dir_fd, const char* name, const char* label, int flags, host_entry* entry) {
-    if (statx_missing) return read_with_fstatat(dir_fd, name, label, flags, entry);
+bool read_entry(int dir_fd, const char* name, const char* label, int flags, unsigned mask, host_entry* entry) {
+    if (statx_missing.load(std::memory_order_relaxed)) return read_with_fstatat(dir_fd, name, label, flags, entry);
     struct statx sx;
-    if (statx(dir_fd, name, flags | AT_STATX_DONT_SYNC, wanted, &sx) != 0) {
+    if (statx(dir_fd, name, flags | AT_STATX_DONT_SYNC, mask, &sx) != 0) {
         if (errno != ENOSYS) return false;
-        statx_missing = true;
+        statx_missing.store(true, std::memory_order_relaxed);
         return read_with_fstatat(dir_fd, name, label, flags, entry);
     }
     entry->attr = attributes_of(sx.stx_mode, label);
@@ -70,15 +73,27 @@ bool read_entry(int dir_fd, const char* name, const char* label, int flags, host
 }  // namespace
 
 bool read_host_entry(int dir_fd, const char* name, host_entry* entry) {
-    return read_entry(dir_fd, name, base_name(name), AT_SYMLINK_NOFOLLOW, entry);
+    return read_entry(dir_fd, name, base_name(name), AT_SYMLINK_NOFOLLOW, wanted, entry);
+}
+
+bool read_sized_entry(int dir_fd, const char* name, host_entry* entry) {
+    return read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, sized, entry);
 }
 
 bool read_followed_entry(const char* path, host_entry* entry) {
-    return read_entry(AT_FDCWD, path, base_name(path), 0, entry);
+    return read_entry(AT_FDCWD, path, base_name(path), 0, wanted, entry);
 }
 
 bool read_open_folder(int dir_fd, host_entry* entry) {
-    return read_entry(dir_fd, "", ".", AT_EMPTY_PATH, entry);
+    return read_entry(dir_fd, "", ".", AT_EMPTY_PATH, wanted, entry);
+}
+
+void listed_folder_entry(const char* name, host_entry* entry) {
+    entry->attr = attributes_of(S_IFDIR | S_IWUSR, name);
+    entry->size = 0;
+    entry->modified = entry->accessed = entry->created = 0;
+    entry->is_link = false;
+    entry->is_folder = true;
 }
 
 bool short_mask_allows(uint8_t attr, uint8_t mask) {
@@ -129,4 +144,13 @@ void fill_find_data(const host_entry& entry, const char* raw_name, lfn_find_data
     data->size_high = static_cast<uint32_t>(size >> 32);
     data->size_low = static_cast<uint32_t>(size);
     escape_name(raw_name, data->name, sizeof data->name);
+}
+
+void fill_walk_data(const host_entry& entry, const char* raw_name, lfn_find_data* data) {
+    data->attributes = entry.attr;
+    uint64_t size = entry.size;
+    data->size_high = static_cast<uint32_t>(size >> 32);
+    data->size_low = static_cast<uint32_t>(size);
+    if (entry.attr & ATTR_DIRECTORY) escape_name(raw_name, data->name, sizeof data->name);
+    else data->name[0] = 0;
 }

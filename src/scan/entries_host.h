@@ -32,8 +32,16 @@ bool read_host_entry(int dir_fd, const char* name, host_entry* entry);
 // The entry a path names with its links followed, under the name of its last part; false
 // when the path leads nowhere (a dangling link, a loop).
 bool read_followed_entry(const char* path, host_entry* entry);
+// The same for a name of the directory dir_fd, with only what a tree walk reads asked for:
+// kind, attributes and size (its dates are left as they come).
+bool read_sized_entry(int dir_fd, const char* name, host_entry* entry);
 // The entry "." of the open directory dir_fd: the directory itself, without a look-up.
 bool read_open_folder(int dir_fd, host_entry* entry);
+
+// A directory known from its folder's listing alone (its d_type), without a look-up: its
+// directory bit and name are what read_host_entry would give; its dates and read-only bit
+// are not known.
+void listed_folder_entry(const char* name, host_entry* entry);
 
 // The short-name search's mask: hidden, system and directory entries only where the mask
 // has their bit (read-only and archive entries are always found).
@@ -45,3 +53,6 @@ bool long_mask_allows(uint8_t attr, uint8_t required, uint8_t allowed);
 void fill_find_record(const host_entry& entry, const char* short_name, find_record* record);
 // The name is raw; the record gets it escaped.
 void fill_find_data(const host_entry& entry, const char* raw_name, lfn_find_data* data);
+// What the tree walk's plan reads of an entry (PLAN_TREE_WALK): attributes, size and, for a
+// directory, its name; no dates are made and a file's name is left empty.
+void fill_walk_data(const host_entry& entry, const char* raw_name, lfn_find_data* data);

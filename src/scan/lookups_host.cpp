@@ -116,6 +116,15 @@ bool locate_search(const char* path, search_target* target) {
     return !target->pattern.empty();
 }
 
+int open_target_folder(search_target& target) {
+    recall_settled_folder(&target);
+    int fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && settle_folder(&target)) {
+        fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return fd;
+}
+
 namespace {
 
 // The name as written, else the one equal regardless of case or by alias, in the folder

@@ -32,6 +32,8 @@ bool settle_folder(search_target* target);
 // Takes the folder that the last resolution found for the target's folder, spelled
 // otherwise than written, when it is the one that was just asked about.
 void recall_settled_folder(search_target* target);
+// Opens the folder a wildcard search names (as written, else resolved); -1 with errno.
+int open_target_folder(search_target& target);
 // The raw name and entry a direct look-up finds. A look-up names one entry by its path, as
 // a command line does, so a link to a folder is the folder there, as a shell resolves it;
 // links that a search meets stay entries of their own.

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "scan/stat_batches_host.h"
+#include "scan/walk_host.h"
+
 std::vector<host_search> searches;
 
 namespace {
@@ -42,6 +45,8 @@ size_t take_slot(bool is_short) {
 }
 
 void end_search(host_search& search) {
+    end_stat_batches(search);
+    if (search.walk) leave_walk_search(search);
     if (search.dir_fd >= 0) close(search.dir_fd);
     give_back_block(search);
     search = host_search();

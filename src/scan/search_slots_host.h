@@ -18,6 +18,11 @@
 
 enum : uint16_t { NO_SLOT = 0xFFFF };
 
+struct ahead_reading;       // walk_nodes_host.h
+struct folder_descriptor;
+struct stat_batches;        // stat_batches_host.h
+struct walk_node;
+
 struct host_search {
     bool     used = false;
     bool     is_short = false;
@@ -36,6 +41,15 @@ struct host_search {
     uint8_t  allowed = 0;
     int      dots_left = 0;                     // "." and ".." still to report (2, 1, 0)
     const find_record* owner = nullptr;         // short searches: the record it fills
+    unsigned blocks_read = 0;                   // long searches: getdents64 blocks so far
+    bool     read_through = false;              // long searches: the folder's end was reached
+    std::shared_ptr<stat_batches> batches;      // long searches in a huge folder
+    bool     walk = false;                      // a step of the tree walk (walk_host.h)
+    std::shared_ptr<walk_node> step_node;       // walk: its folder's node
+    std::shared_ptr<folder_descriptor> walk_folder;   // walk: holds dir_fd, the walk's
+    std::shared_ptr<ahead_reading> ahead;       // walk: entries a worker read, listed first
+    size_t   ahead_at = 0;
+    std::vector<std::string> found_folders;     // walk: folders read from dir_fd, in order
 };
 
 extern std::vector<host_search> searches;

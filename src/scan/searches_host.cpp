@@ -23,12 +23,14 @@
 #include "scan/dos_errors_host.h"
 #include "scan/dos_services.h"
 #include "scan/entries_host.h"
+#include "scan/listed_entries_host.h"
 #include "scan/lookups_host.h"
 #include "scan/scan_progress_host.h"
 #include "scan/scan_watch_host.h"
 #include "scan/search_slots_host.h"
 #include "scan/alias_tables_host.h"
 #include "scan/volumes_host.h"
+#include "scan/walk_host.h"
 #include "scan/wildcards_host.h"
 
 namespace {
@@ -64,28 +66,16 @@ bool next_short(host_search& search, find_record* record) {
     return false;
 }
 
-// The next name of a long search's directory, or null at its end. The entries are read in
-// blocks straight from the search's own descriptor (the statx calls take names relative
-// to it and do not move its offset).
-const char* next_entry_name(host_search& search) {
-    enum { BLOCK_BYTES = 32768 };
-    for (;;) {
-        if (search.block_at < search.block_end) {
-            const dirent64* found = reinterpret_cast<const dirent64*>(search.block.get() + search.block_at);
-            search.block_at += found->d_reclen;
-            return found->d_name;
-        }
-        if (!search.reading) return nullptr;
-        if (!search.block) search.block = take_entry_block(BLOCK_BYTES);
-        ssize_t got = getdents64(search.dir_fd, search.block.get(), BLOCK_BYTES);
-        if (got <= 0) {
-            search.reading = false;
-            give_back_block(search);
-            return nullptr;
-        }
-        search.block_at = 0;
-        search.block_end = static_cast<size_t>(got);
-    }
+// Under the tree walk's plan "." and ".." are folders the walk skips: nothing is looked up.
+bool dot_entry_of(const host_search& search, const char* dots, host_entry* entry) {
+    if (!search.walk) return read_dot_entry(search.dir_fd, dots, entry);
+    listed_folder_entry(dots, entry);
+    return true;
+}
+
+void fill_long(const host_search& search, const host_entry& entry, const char* name, lfn_find_data* data) {
+    if (search.walk) fill_walk_data(entry, name, data);
+    else fill_find_data(entry, name, data);
 }
 
 bool next_long(host_search& search, lfn_find_data* data) {
@@ -93,32 +83,22 @@ bool next_long(host_search& search, lfn_find_data* data) {
     while (search.dots_left > 0) {
         const char* dots = search.dots_left == 2 ? "." : "..";
         --search.dots_left;
-        if (long_name_matches(search.pattern, dots) && read_dot_entry(search.dir_fd, dots, &entry) &&
+        if (long_name_matches(search.pattern, dots) && dot_entry_of(search, dots, &entry) &&
             long_mask_allows(entry.attr, search.required, search.allowed)) {
-            fill_find_data(entry, dots, data);
+            fill_long(search, entry, dots, data);
             return true;
         }
     }
-    while (const char* name = next_entry_name(search)) {
-        scan_tick();
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        if (!search.match_all && !long_name_matches(search.pattern, name)) continue;
-        if (!read_host_entry(search.dir_fd, name, &entry)) continue;
-        if (!long_mask_allows(entry.attr, search.required, search.allowed)) continue;
-        progress_entry(entry.attr & ATTR_DIRECTORY);
-        fill_find_data(entry, name, data);
-        return true;
-    }
-    return false;
+    const char* name;
+    if (!next_found(search, &name, &entry)) return false;
+    progress_entry(entry.attr & ATTR_DIRECTORY);
+    fill_long(search, entry, name, data);
+    return true;
 }
 
 // Opens the folder of a wildcard search into a slot; NO_SLOT when it cannot be read.
 size_t open_search(search_target& target, bool is_short) {
-    recall_settled_folder(&target);
-    int fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && settle_folder(&target)) {
-        fd = open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
+    int fd = open_target_folder(target);
     if (fd < 0) return NO_SLOT;
     size_t slot = take_slot(is_short);
     if (slot == NO_SLOT) {
@@ -201,14 +181,14 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
         bool found = look_up(target, &name, &entry);
         return give_one_entry(found, name, entry, required, allowed, data);
     }
-    size_t slot = open_search(target, false);
+    size_t slot = walk_active() ? open_walk_search(target) : open_search(target, false);
     if (slot == NO_SLOT) return 0;
     host_search& search = searches[slot];
     search.pattern = target.pattern;
     search.match_all = long_pattern_matches_all(target.pattern);
     search.required = required;
     search.allowed = allowed;
-    search.reading = true;
+    if (!search.walk) search.reading = true;
     if (!next_long(search, data)) {
         end_search(search);
         errno = ENOENT;

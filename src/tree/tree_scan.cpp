@@ -245,7 +245,11 @@ void tree_start(const char* spec) {
     }
     if (settings.ucase) fold_name(tree_root->name, true);
     rt_strlcpy(tree_path, spec, sizeof tree_path);
+    // The scan reads only what the tree shows and enters every directory it finds, in
+    // order: the file services may skip the rest and read those directories ahead.
+    plan_searches(PLAN_TREE_WALK);
     tree_scan(tree_root);
+    plan_searches(PLAN_LISTING);
 }
 
 void tree_scan(tree_node* top) {

@@ -42,6 +42,7 @@ struct run_options {
     std::string program = ZAVL_BINARY;           // the program to run
     std::string argv0;                           // argv[0]; empty: the program path
     rlim_t stack_limit = 0;                      // bytes of stack the program gets; 0: as is
+    rlim_t open_files_limit = 0;                 // descriptors the program may open; 0: as is
     int user = -1;                               // a user id to run as (from root); -1: unchanged
 };
 
@@ -202,6 +203,10 @@ inline run_result run(const run_options& options) {
         if (options.stack_limit) {
             rlimit limit{options.stack_limit, options.stack_limit};
             if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(125);
+        }
+        if (options.open_files_limit) {
+            rlimit limit{options.open_files_limit, options.open_files_limit};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
         }
         // Another user: the program is opened while still root, so it starts from wherever
         // the build lies (a checkout under /root included), and the working directory may be

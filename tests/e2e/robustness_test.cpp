@@ -320,8 +320,8 @@ TEST_F(Robustness, HugeMappedClusterIsIgnoredNotWrappedToZero) {
 // ending with exit code 1 and "Out of memory". Under every address-space limit the run
 // that lets it start ends with 0, or with 1 and that message.
 TEST_F(Robustness, ExhaustedHeapInTheHostBindingsEndsWithCodeOne) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than any limit here";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than any limit here";
 #else
     for (int i = 0; i < 20000; ++i) {
         std::string name = tmp / ("drive/g" + std::to_string(i));

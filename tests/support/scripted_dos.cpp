@@ -49,6 +49,7 @@ struct state {
     std::vector<std::string> focus_paths;
     std::vector<std::string> search_log;
     scripted_call_counts calls;
+    uint8_t plan = PLAN_LISTING;
     uint8_t stamps_asked = STAMP_ALL;          // what lfn_find_stamps asked for last
     std::map<const node*, int> unreadable;   // folders whose searches fail, with the error
     bool folder_unread = false;              // the last find first could not read its folder
@@ -411,6 +412,34 @@ void log_search(const char* kind, uint8_t mask, const char* path) {
     dos().search_log.push_back(line);
 }
 
+// Under the tree plan the caller reads only the directory bit, the names of directories and
+// the sizes of the rest: everything else is scrambled, so that a caller reading more fails.
+const char unread_name[] = "~unread~";
+const dos_stamp unread_stamp = {0xFFFF, 0xFFFF};
+
+uint8_t planned_attr(uint8_t attr) {
+    return static_cast<uint8_t>((attr & ATTR_DIRECTORY) | (~attr & (ATTR_READ_ONLY | ATTR_HIDDEN | ATTR_ARCHIVE)));
+}
+
+void scramble_unread(find_record* r) {
+    if (dos().plan != PLAN_TREE_WALK) return;
+    bool directory = (r->attr & ATTR_DIRECTORY) != 0;
+    r->attr = planned_attr(r->attr);
+    r->time = unread_stamp.time;
+    r->date = unread_stamp.date;
+    if (directory) r->size = 0x1234;
+    else std::strncpy(r->name, unread_name, SHORT_NAME_CAP - 1);
+}
+
+void scramble_unread(lfn_find_data* d) {
+    if (dos().plan != PLAN_TREE_WALK) return;
+    bool directory = (d->attributes & ATTR_DIRECTORY) != 0;
+    d->attributes = planned_attr(static_cast<uint8_t>(d->attributes)) | 0x5A00;
+    d->creation = d->last_access = d->last_write = unread_stamp;
+    if (directory) d->size_low = 0x1234;
+    else std::strncpy(d->name, unread_name, LONG_NAME_CAP - 1);
+}
+
 uint16_t clamp16(uint32_t value) { return static_cast<uint16_t>(value > 0xFFFF ? 0xFFFF : value); }
 
 }  // namespace
@@ -473,6 +502,7 @@ void scripted_lfn_full_path_keeps_backslash(bool keep) { dos().lfn_keeps_backsla
 int scripted_open_lfn_handles() { return static_cast<int>(dos().lfn_searches.size()); }
 const std::vector<std::string>& scripted_focus_paths() { return dos().focus_paths; }
 const scripted_call_counts& scripted_calls() { return dos().calls; }
+uint8_t scripted_plan() { return dos().plan; }
 const std::vector<std::string>& scripted_search_log() { return dos().search_log; }
 void scripted_clear_logs() {
     dos().search_log.clear();
@@ -496,6 +526,7 @@ uint16_t dos_version(void) { return dos().version; }
 
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
     ++dos().calls.short_find_first;
+    if (dos().plan == PLAN_TREE_WALK) ++dos().calls.finds_in_tree_plan;
     log_search("short", mask, path);
     drive_state* drive = nullptr;
     node* dir = nullptr;
@@ -515,6 +546,7 @@ int short_find_first(const char* path, uint8_t mask, find_record* record) {
         r.date = l.entry.write.date;
         r.size = static_cast<file_size_t>(l.entry.size);
         std::strncpy(r.name, l.short_name.c_str(), SHORT_NAME_CAP - 1);
+        scramble_unread(&r);
         s.matches.push_back(r);
     }
     if (s.matches.empty()) return not_found(18);
@@ -528,6 +560,7 @@ int short_find_next(find_record* record) { return next_short(record); }
 
 uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
     ++dos().calls.lfn_find_first;
+    if (dos().plan == PLAN_TREE_WALK) ++dos().calls.finds_in_tree_plan;
     dos().calls.stamps_at_last_lfn_search = dos().stamps_asked;
     log_search("lfn", allowed, path);
     drive_state* drive = nullptr;
@@ -555,6 +588,7 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
         d.size_high = static_cast<uint32_t>(l.entry.size >> 32);
         d.size_low = static_cast<uint32_t>(l.entry.size);
         std::strncpy(d.name, l.entry.long_name.c_str(), LONG_NAME_CAP - 1);
+        scramble_unread(&d);
         s.matches.push_back(d);
     }
     if (s.matches.empty()) return static_cast<uint16_t>(not_found(0));
@@ -642,7 +676,10 @@ uint8_t current_drive(void) { return static_cast<uint8_t>(dos().current - 'A' + 
 
 void focus_directory(const char* path) { dos().focus_paths.push_back(path ? path : ""); }
 
+void plan_searches(uint8_t plan) { dos().plan = plan; }
+
 void lfn_find_stamps(uint8_t stamps) { dos().stamps_asked = stamps; }
+
 uint8_t folder_holds_files(const char* path) {
     drive_state* drive = nullptr;
     node* dir = nullptr;

@@ -116,9 +116,14 @@ struct scripted_call_counts {
     int full_path = 0;
     int lfn_full_path = 0;
     int lfn_volume_info = 0;
+    int finds_in_tree_plan = 0;   // find firsts (short and long) made under PLAN_TREE_WALK
     uint8_t stamps_at_last_lfn_search = STAMP_ALL;   // lfn_find_stamps in force then
 };
 const scripted_call_counts& scripted_calls();
+// The plan of plan_searches in force. Under PLAN_TREE_WALK every field the plan leaves out
+// (dates, attribute bits but the directory bit, names of non-directories, sizes of
+// directories) comes back scrambled.
+uint8_t scripted_plan();
 // Every search started, in order: "short <mask as 2 hex digits> <path>" for
 // short_find_first, "lfn <allowed as 2 hex digits> <path>" for lfn_find_first.
 const std::vector<std::string>& scripted_search_log();

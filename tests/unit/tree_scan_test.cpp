@@ -197,6 +197,24 @@ TEST_F(TreeScan, TotalsAddUpThroughEveryLevel) {
     EXPECT_EQ(0, scripted_open_lfn_handles());
 }
 
+// Under the tree plan the scripted DOS scrambles every field the plan leaves out, so the
+// counts of the other tests also show that the scan reads nothing more.
+TEST_F(TreeScan, PlansTheWalkForEverySearchAndGivesTheListingPlanBack) {
+    add_file("C:\\R\\A\\F1", 100);
+    add_file("C:\\R\\A\\B\\F2", 5);
+    add_dir("C:\\R\\C");
+    for (bool long_names : {true, false}) {
+        int before = scripted_calls().finds_in_tree_plan;
+        scan("C:\\R\\*.*", long_names);
+        EXPECT_EQ(4, scripted_calls().finds_in_tree_plan - before) << "long " << long_names;
+        EXPECT_EQ(PLAN_LISTING, scripted_plan());
+        EXPECT_EQ(105u, value(tree_root->total_bytes));
+        EXPECT_EQ((std::vector<std::string>{long_names ? "A" : "a", long_names ? "C" : "c"}), child_names(tree_root));
+        release_tree(tree_root);
+        tree_root = nullptr;
+    }
+}
+
 TEST_F(TreeScan, ShortNamesCountHiddenEntriesOnlyWithShowAll) {
     add_file("C:\\D\\SEEN.TXT", 10);
     add_file("C:\\D\\HIDDEN.TXT", 100, ATTR_HIDDEN | ATTR_ARCHIVE);

@@ -1,0 +1,86 @@
+#include "scan/listed_entries_host.h"
+
+#include <dirent.h>
+
+#include "scan/scan_watch_host.h"
+#include "scan/search_slots_host.h"
+#include "scan/stat_batches_host.h"
+#include "scan/walk_nodes_host.h"
+#include "scan/wildcards_host.h"
+
+namespace {
+
+// The entries a worker read ahead; files carry no name there (the walk reads none).
+bool next_ahead(host_search& search, const char** name, host_entry* entry) {
+    const ahead_reading& reading = *search.ahead;
+    while (search.ahead_at < reading.entries.size()) {
+        size_t i = search.ahead_at++;
+        scan_tick();
+        *entry = reading.entries[i];
+        *name = reading.names.data() + reading.name_at[i];
+        if (long_mask_allows(entry->attr, search.required, search.allowed)) return true;
+    }
+    search.ahead.reset();
+    return false;
+}
+
+// A folder that needs a second block of names is large enough for the workers' batches.
+bool ready_for_batches(host_search& search) {
+    return search.reading && search.block_at >= search.block_end && search.blocks_read > 0 &&
+           start_stat_batches(search);
+}
+
+}  // namespace
+
+bool read_listed_entry(int dir_fd, const listed_name& listed, bool walk, host_entry* entry) {
+    if (!walk) return read_host_entry(dir_fd, listed.name, entry);
+    if (listed.type != DT_DIR) return read_sized_entry(dir_fd, listed.name, entry);
+    listed_folder_entry(listed.name, entry);
+    return true;
+}
+
+bool next_listed_name(host_search& search, listed_name* listed) {
+    for (;;) {
+        if (search.block_at < search.block_end) {
+            const dirent64* found = reinterpret_cast<const dirent64*>(search.block.get() + search.block_at);
+            search.block_at += found->d_reclen;
+            listed->name = found->d_name;
+            listed->type = found->d_type;
+            return true;
+        }
+        if (!search.reading) return false;
+        if (!search.block) search.block = take_entry_block(NAME_BLOCK_BYTES);
+        ssize_t got = getdents64(search.dir_fd, search.block.get(), NAME_BLOCK_BYTES);
+        if (got <= 0) {
+            search.reading = false;
+            search.read_through = got == 0;
+            give_back_block(search);
+            return false;
+        }
+        ++search.blocks_read;
+        search.block_at = 0;
+        search.block_end = static_cast<size_t>(got);
+    }
+}
+
+bool keep_found(host_search& search, const char* name, const host_entry& entry) {
+    if (!long_mask_allows(entry.attr, search.required, search.allowed)) return false;
+    if (search.walk && (entry.attr & ATTR_DIRECTORY)) search.found_folders.emplace_back(name);
+    return true;
+}
+
+bool next_found(host_search& search, const char** name, host_entry* entry) {
+    if (search.ahead && next_ahead(search, name, entry)) return true;
+    listed_name listed;
+    for (;;) {
+        if (search.batches || ready_for_batches(search)) return next_batched(search, name, entry);
+        if (!next_listed_name(search, &listed)) return false;
+        scan_tick();
+        if (is_dot_entry(listed.name)) continue;
+        if (!search.match_all && !long_name_matches(search.pattern, listed.name)) continue;
+        if (!read_listed_entry(search.dir_fd, listed, search.walk, entry)) continue;
+        if (!keep_found(search, listed.name, *entry)) continue;
+        *name = listed.name;
+        return true;
+    }
+}

@@ -1,0 +1,198 @@
+#include "scan/read_ahead_host.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <atomic>
+
+#include "app/args.h"
+#include "app/startup.h"
+#include "rt/build_types.h"
+
+namespace {
+
+// A thread that finds nothing to do first looks again for a while, giving way to others,
+// before it sleeps: waking a sleeping thread costs far more than a folder's reading on a
+// virtual machine, and a worker's next task or the search's next reading is mostly a few
+// microseconds away.
+enum : int64_t { SPIN_NANOSECONDS = 50000 };
+
+// The shared state outlives every thread: it is never destroyed, so a worker still blocked
+// in a system call at exit touches nothing that exit has taken down.
+struct pool {
+    std::mutex              lock;
+    std::condition_variable work;       // workers sleep here for tasks
+    std::condition_variable progress;   // searches sleep here for results
+    std::atomic<uint32_t>   offered{0};    // counts work offered (wake_workers)
+    std::atomic<uint32_t>   finished{0};   // counts tasks finished
+    bool                    started = false;
+    unsigned                workers = 0;
+    unsigned                sleeping = 0;   // workers asleep on work
+    unsigned                waiting = 0;    // searches asleep on progress
+    unsigned                running = 0;    // tasks begun and not yet let go of
+};
+
+pool& the_pool() {
+    static pool* shared = new pool;
+    return *shared;
+}
+
+int64_t now_nanoseconds() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Waits, without the lock, until the counter moves or the spin is over; true when it moved.
+bool spin_until_moved(const std::atomic<uint32_t>& counter, uint32_t seen) {
+    int64_t end = now_nanoseconds() + SPIN_NANOSECONDS;
+    for (;;) {
+        for (int i = 0; i < 16; ++i) {
+            if (counter.load(std::memory_order_acquire) != seen) return true;
+            sched_yield();
+        }
+        if (now_nanoseconds() > end) return false;
+    }
+}
+
+unsigned usable_cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    int count = CPU_COUNT(&set);
+    return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
+bool next_task(ahead_task* task) { return next_batch_task(task) || next_walk_task(task); }
+
+// Runs a task taken with the lock held; returns with it held again and the task empty: what
+// it held (it may be the last holder of a folder's descriptor) goes without the lock.
+void run_task(std::unique_lock<std::mutex>& hold, ahead_task& task) {
+    pool& p = the_pool();
+    ++p.running;
+    hold.unlock();
+    task.run();
+    hold = hold_ahead_lock();
+    task.finish();
+    p.finished.fetch_add(1, std::memory_order_release);
+    if (p.waiting) p.progress.notify_all();
+    hold.unlock();
+    task = ahead_task();
+    hold = hold_ahead_lock();
+    if (--p.running == 0 && p.waiting) p.progress.notify_all();
+}
+
+// Runs a task when there is one; else looks at the counter for a while without the lock and
+// sleeps on wake (counted in sleepers) when it has not moved. The lock is held around it.
+void work_or_wait(std::unique_lock<std::mutex>& hold, const std::atomic<uint32_t>& counter,
+                  std::condition_variable& wake, unsigned& sleepers) {
+    ahead_task task;
+    if (next_task(&task)) {
+        run_task(hold, task);
+        return;
+    }
+    uint32_t seen = counter.load(std::memory_order_acquire);
+    hold.unlock();
+    bool moved = spin_until_moved(counter, seen);
+    hold = hold_ahead_lock();
+    if (moved || counter.load(std::memory_order_relaxed) != seen) return;
+    ++sleepers;
+    wake.wait(hold);
+    --sleepers;
+}
+
+void work_loop() {
+    pool& p = the_pool();
+    std::unique_lock<std::mutex> hold = hold_ahead_lock();
+    for (;;) work_or_wait(hold, p.offered, p.work, p.sleeping);
+}
+
+void* worker_main(void*) {
+    work_loop();
+    return nullptr;
+}
+
+// Signals go to the program's own thread, whose handlers put the terminal back. A worker's
+// work needs little stack (its blocks are on the heap); a thread that cannot be made (no
+// memory, a process limit) is one worker fewer. Returns the workers made.
+unsigned start_workers(unsigned count) {
+    enum { WORKER_STACK_BYTES = 256 * 1024 };
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, WORKER_STACK_BYTES);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    unsigned made = 0;
+    for (; made < count; ++made) {
+        pthread_t thread;
+        if (pthread_create(&thread, &attr, worker_main, nullptr) != 0) break;
+    }
+    pthread_attr_destroy(&attr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return made;
+}
+
+}  // namespace
+
+std::unique_lock<std::mutex> hold_ahead_lock() {
+    std::mutex& lock = the_pool().lock;
+    for (int i = 0; i < 64; ++i) {
+        if (lock.try_lock()) return std::unique_lock<std::mutex>(lock, std::adopt_lock);
+        sched_yield();
+    }
+    return std::unique_lock<std::mutex>(lock);
+}
+
+void wait_for_workers(std::unique_lock<std::mutex>& hold) {
+    pool& p = the_pool();
+    work_or_wait(hold, p.finished, p.progress, p.waiting);
+}
+
+void wait_for_idle_workers(std::unique_lock<std::mutex>& hold) {
+    pool& p = the_pool();
+    while (p.running > 0) {
+        ++p.waiting;
+        p.progress.wait(hold);
+        --p.waiting;
+    }
+}
+
+std::string read_ahead_variable_name(const char* program_path) {
+    char name[PATH_CAP];
+    env_name_from_path(program_path && *program_path ? program_path : "zavl", name, sizeof name);
+    if (!name[0]) return "ZAVL_READ_AHEAD";
+    return std::string(name) + "_READ_AHEAD";
+}
+
+unsigned workers_for(const char* setting, unsigned cores) {
+    if (setting && *setting) {
+        std::string text(setting);
+        if (text == "off" || text == "no") return 0;
+        char* end = nullptr;
+        unsigned long count = strtoul(setting, &end, 10);
+        if (end && *end == 0) return count > WORKER_LIMIT ? unsigned{WORKER_LIMIT} : static_cast<unsigned>(count);
+    }
+    // The program's own thread helps while it waits: one core for each thread.
+    if (cores <= 1) return 0;
+    return cores - 1 > WORKER_CAP ? unsigned{WORKER_CAP} : cores - 1;
+}
+
+unsigned read_ahead_workers() {
+    pool& p = the_pool();
+    if (!p.started) {
+        p.started = true;
+        std::string variable = read_ahead_variable_name(startup_program_path());
+        p.workers = start_workers(workers_for(getenv(variable.c_str()), usable_cores()));
+    }
+    return p.workers;
+}
+
+void wake_workers() {
+    pool& p = the_pool();
+    p.offered.fetch_add(1, std::memory_order_release);
+    if (p.sleeping) p.work.notify_one();
+}

@@ -1,0 +1,176 @@
+#include "scan/stat_batches_host.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "scan/listed_entries_host.h"
+#include "scan/read_ahead_host.h"
+#include "scan/scan_watch_host.h"
+#include "scan/search_slots_host.h"
+#include "scan/wildcards_host.h"
+
+namespace {
+
+enum class batch_state : uint8_t { waiting, running, done };
+
+struct stat_batch {
+    std::shared_ptr<char[]>  block;     // the getdents64 block the names stand in
+    std::vector<listed_name> names;     // names the pattern lets through, dots left out
+    std::vector<host_entry>  entries;   // entries[i] of names[i] when found[i]
+    std::vector<uint8_t>     found;
+    batch_state              state = batch_state::waiting;
+};
+
+}  // namespace
+
+struct stat_batches {
+    int  dir_fd = -1;
+    bool walk = false;
+    std::deque<std::shared_ptr<stat_batch>> queue;   // in the order listed; the front is served
+    size_t queued_names = 0;
+    size_t at = 0;                                    // next name of the front batch
+    int    running = 0;                               // batches workers are making
+};
+
+namespace {
+
+std::vector<stat_batches*> open_batches;   // every search's batches, for the workers
+
+void make_batch(stat_batch& batch, int dir_fd, bool walk) {
+    size_t count = batch.names.size();
+    batch.entries.resize(count);
+    batch.found.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        batch.found[i] = read_listed_entry(dir_fd, batch.names[i], walk, &batch.entries[i]) ? 1 : 0;
+    }
+}
+
+// Reads one block of names into batches; false at the folder's end.
+bool read_block(host_search& search, std::vector<std::shared_ptr<stat_batch>>* made) {
+    std::shared_ptr<char[]> block(new char[NAME_BLOCK_BYTES]);
+    ssize_t got = getdents64(search.dir_fd, block.get(), NAME_BLOCK_BYTES);
+    if (got <= 0) {
+        search.reading = false;
+        search.read_through = got == 0;
+        return false;
+    }
+    ++search.blocks_read;
+    std::shared_ptr<stat_batch> batch;
+    for (ssize_t at = 0; at < got;) {
+        const dirent64* found = reinterpret_cast<const dirent64*>(block.get() + at);
+        at += found->d_reclen;
+        if (is_dot_entry(found->d_name)) continue;
+        if (!search.match_all && !long_name_matches(search.pattern, found->d_name)) continue;
+        if (!batch || batch->names.size() == BATCH_ENTRIES) {
+            batch = std::make_shared<stat_batch>();
+            batch->block = block;
+            batch->names.reserve(BATCH_ENTRIES);
+            made->push_back(batch);
+        }
+        batch->names.push_back(listed_name{found->d_name, found->d_type});
+    }
+    return true;
+}
+
+// Keeps AHEAD_ENTRIES names queued while the folder has more.
+void top_up(host_search& search, stat_batches& batches) {
+    while (search.reading && batches.queued_names < AHEAD_ENTRIES) {
+        std::vector<std::shared_ptr<stat_batch>> made;
+        bool more = read_block(search, &made);
+        std::unique_lock<std::mutex> hold = hold_ahead_lock();
+        for (std::shared_ptr<stat_batch>& batch : made) {
+            batches.queued_names += batch->names.size();
+            batches.queue.push_back(std::move(batch));
+        }
+        wake_workers();
+        if (!more) return;
+    }
+}
+
+// The front batch, made: by a worker, or by the search when no worker has begun it. Null
+// when the queue is empty.
+std::shared_ptr<stat_batch> front_made(stat_batches& batches) {
+    std::unique_lock<std::mutex> hold = hold_ahead_lock();
+    if (batches.queue.empty()) return nullptr;
+    std::shared_ptr<stat_batch> front = batches.queue.front();
+    if (front->state == batch_state::waiting) {
+        front->state = batch_state::running;
+        hold.unlock();
+        make_batch(*front, batches.dir_fd, batches.walk);
+        hold.lock();
+        front->state = batch_state::done;
+    }
+    while (front->state != batch_state::done) wait_for_workers(hold);
+    return front;
+}
+
+}  // namespace
+
+bool start_stat_batches(host_search& search) {
+    if (read_ahead_workers() == 0) return false;
+    std::shared_ptr<stat_batches> batches = std::make_shared<stat_batches>();
+    batches->dir_fd = search.dir_fd;
+    batches->walk = search.walk;
+    search.batches = batches;
+    std::unique_lock<std::mutex> hold = hold_ahead_lock();
+    open_batches.push_back(batches.get());
+    return true;
+}
+
+bool next_batched(host_search& search, const char** name, host_entry* entry) {
+    stat_batches& batches = *search.batches;
+    for (;;) {
+        top_up(search, batches);
+        std::shared_ptr<stat_batch> front = front_made(batches);
+        if (!front) return false;
+        while (batches.at < front->names.size()) {
+            size_t i = batches.at++;
+            scan_tick();
+            if (!front->found[i]) continue;
+            *entry = front->entries[i];
+            *name = front->names[i].name;
+            if (keep_found(search, *name, *entry)) return true;
+        }
+        std::unique_lock<std::mutex> hold = hold_ahead_lock();
+        batches.queue.pop_front();
+        batches.queued_names -= front->names.size();
+        batches.at = 0;
+    }
+}
+
+void end_stat_batches(host_search& search) {
+    if (!search.batches) return;
+    stat_batches* batches = search.batches.get();
+    {
+        std::unique_lock<std::mutex> hold = hold_ahead_lock();
+        open_batches.erase(std::find(open_batches.begin(), open_batches.end(), batches));
+        while (batches->running > 0) wait_for_workers(hold);
+    }
+    search.batches.reset();
+}
+
+bool next_batch_task(ahead_task* task) {
+    for (stat_batches* batches : open_batches) {
+        for (auto at = batches->queue.begin(); at != batches->queue.end(); ++at) {
+            const std::shared_ptr<stat_batch>& batch = *at;
+            if (batch->state != batch_state::waiting) continue;
+            batch->state = batch_state::running;
+            if (std::next(at) != batches->queue.end()) wake_workers();
+            ++batches->running;
+            std::shared_ptr<stat_batch> held = batch;
+            int dir_fd = batches->dir_fd;
+            bool walk = batches->walk;
+            task->run = [held, dir_fd, walk] { make_batch(*held, dir_fd, walk); };
+            task->finish = [held, batches] {
+                held->state = batch_state::done;
+                --batches->running;
+            };
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,149 @@
+// The workers' side of the tree walk: each takes the first folder in the walk's order, after
+// the scan's, that nobody reads yet, and reads it whole (or its first PARTIAL_ENTRIES entries)
+// as the walk's search would list it. The window bounds what stands ready: WINDOW_FOLDERS
+// folders and WINDOW_BYTES of readings, and the walk's share of descriptors.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "scan/listed_entries_host.h"
+#include "scan/read_ahead_host.h"
+#include "scan/walk_host.h"
+#include "scan/walk_nodes_host.h"
+
+namespace {
+
+enum { WINDOW_FOLDERS = 256, WINDOW_BYTES = 512 * 1024, PARTIAL_ENTRIES = 2048 };
+// Nodes a worker looks at for one to read (the window's and their neighbours').
+enum { LOOK_LIMIT = 4 * WINDOW_FOLDERS };
+
+// What a worker brings back: the folder, open, and its reading; none when it cannot be read.
+struct folder_result {
+    std::shared_ptr<folder_descriptor> folder;
+    std::unique_ptr<ahead_reading>     reading;
+    std::vector<std::string>           folders;   // its subfolders, in the order listed
+};
+
+// The first folder of the waiting list a worker can open: its parent's descriptor is held.
+walk_node* first_waiting(const walk_tree& walk) {
+    int looked = 0;
+    for (walk_node* at = walk.list_first; at && looked < LOOK_LIMIT; at = at->list_next, ++looked) {
+        if (at->state == walk_state::waiting && at->parent && at->parent->folder) return at;
+    }
+    return nullptr;
+}
+
+bool window_open(const walk_tree& walk) {
+    return walk.active && walk.current && walk.waiting_count > 0 && walk.ahead_count < WINDOW_FOLDERS &&
+           walk.ahead_bytes < WINDOW_BYTES && walk_descriptor_count() < walk_descriptor_budget();
+}
+
+uint64_t device_of(folder_descriptor& folder) {
+    uint64_t device = folder.device.load(std::memory_order_relaxed);
+    if (device != UNKNOWN_DEVICE) return device;
+    struct stat st;
+    if (fstat(folder.fd, &st) != 0) return UNKNOWN_DEVICE;
+    folder.device.store(st.st_dev, std::memory_order_relaxed);
+    return st.st_dev;
+}
+
+// A change time a later change cannot repeat: older than the guard.
+bool old_enough(const struct timespec& changed) {
+    struct timespec now;
+    return clock_gettime(CLOCK_REALTIME, &now) == 0 && changed.tv_sec < now.tv_sec - CHANGE_GUARD_SECONDS;
+}
+
+void add_entry(const listed_name& listed, const host_entry& entry, ahead_reading* reading,
+               std::vector<std::string>* folders) {
+    uint32_t name_at = 0;
+    if (entry.attr & ATTR_DIRECTORY) {
+        name_at = static_cast<uint32_t>(reading->names.size());
+        reading->names.append(listed.name);
+        reading->names.push_back(0);
+        folders->emplace_back(listed.name);
+    }
+    reading->entries.push_back(entry);
+    reading->name_at.push_back(name_at);
+}
+
+// Reads the folder's entries block by block; false when the folder fails in the middle.
+bool read_entries(int fd, ahead_reading* reading, std::vector<std::string>* folders) {
+    thread_local std::unique_ptr<char[]> block(new char[NAME_BLOCK_BYTES]);
+    reading->names.push_back(0);   // the name of every file: the walk reads none
+    for (;;) {
+        ssize_t got = getdents64(fd, block.get(), NAME_BLOCK_BYTES);
+        if (got < 0) return false;
+        if (got == 0) {
+            reading->complete = true;
+            return true;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const dirent64* found = reinterpret_cast<const dirent64*>(block.get() + at);
+            at += found->d_reclen;
+            if (is_dot_entry(found->d_name)) continue;
+            listed_name listed{found->d_name, found->d_type};
+            host_entry entry;
+            if (read_listed_entry(fd, listed, true, &entry)) add_entry(listed, entry, reading, folders);
+        }
+        if (reading->entries.size() >= PARTIAL_ENTRIES) return true;
+    }
+}
+
+void read_ahead(folder_descriptor& parent, const std::string& name, folder_result* result) {
+    int fd = openat(parent.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_dev != device_of(parent)) {
+        close(fd);
+        return;
+    }
+    result->folder = std::make_shared<folder_descriptor>(fd, st.st_dev);
+    std::unique_ptr<ahead_reading> reading(new ahead_reading);
+    reading->device = st.st_dev;
+    reading->inode = st.st_ino;
+    reading->changed = st.st_ctim;
+    reading->checkable = old_enough(st.st_ctim);
+    if (read_entries(fd, reading.get(), &result->folders)) result->reading = std::move(reading);
+}
+
+void finish_reading(walk_node* node, folder_result* result) {
+    walk_tree& walk = the_walk();
+    if (node->dropped) return;
+    --walk.ahead_count;
+    if (result->reading) {
+        node->state = walk_state::ready;
+        node->reading = std::move(result->reading);
+        // The descriptor stays for its subfolders and for the rest of a partial reading; a
+        // folder that needs it for neither is checked through its parent (walk_host.cpp).
+        if (!result->folders.empty() || !node->reading->complete) node->folder = std::move(result->folder);
+        ++walk.ahead_count;
+        walk.ahead_bytes += node->reading->bytes();
+        add_children(node, result->folders);
+    } else {
+        node->state = walk_state::failed;
+    }
+    unlist(node);
+    if (window_open(walk)) wake_workers();
+}
+
+}  // namespace
+
+bool next_walk_task(ahead_task* task) {
+    walk_tree& walk = the_walk();
+    if (!window_open(walk)) return false;
+    walk_node* node = first_waiting(walk);
+    if (!node) return false;
+    std::shared_ptr<walk_node> held = node->parent->children[node->index];
+    std::shared_ptr<folder_descriptor> parent = node->parent->folder;
+    claim_node(node);
+    node->state = walk_state::reading;
+    ++walk.ahead_count;
+    release_unneeded(node->parent);
+    if (window_open(walk)) wake_workers();
+    std::shared_ptr<folder_result> result = std::make_shared<folder_result>();
+    task->run = [held, parent, result] { read_ahead(*parent, held->name, result.get()); };
+    task->finish = [held, result] { finish_reading(held.get(), result.get()); };
+    return true;
+}

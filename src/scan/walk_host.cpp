@@ -1,0 +1,223 @@
+#include "scan/walk_host.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "scan/dos_services.h"
+#include "scan/read_ahead_host.h"
+#include "scan/search_slots_host.h"
+#include "scan/walk_nodes_host.h"
+
+namespace {
+
+typedef std::unique_lock<std::mutex> lock_hold;
+
+walk_counts counts;
+
+// Whether node (whose parent is the current node or one above it) is the folder at path.
+bool names_folder(const walk_tree& walk, const walk_node* node, const std::string& path) {
+    size_t base = node->parent->path_length;
+    size_t name_at = walk.current_path[base - 1] == '/' ? base : base + 1;
+    return path.size() == name_at + node->name.size() &&
+           path.compare(0, base, walk.current_path, 0, base) == 0 && (name_at == base || path[base] == '/') &&
+           path.compare(name_at, std::string::npos, node->name) == 0;
+}
+
+// The node of the folder the scan asks for next: the next in preorder after the ones the
+// scan skipped, which are dropped. Null when it is not the walk's.
+walk_node* find_asked(walk_tree& walk, const std::string& path) {
+    if (!walk.current || walk.searching) return nullptr;
+    walk_node* node = next_in_walk(walk.current, walk.current->children_known);
+    while (node && !names_folder(walk, node, path)) {
+        walk_node* after = next_in_walk(node, false);
+        drop_node(node);
+        node = after;
+    }
+    return node;
+}
+
+// Lets go of the folders the scan has finished on its way up to the next one's parent.
+void leave_finished(walk_tree& walk, const walk_node* next) {
+    walk_node* at = walk.current;
+    while (at && at != next->parent) {
+        walk_node* up = at->parent;
+        drop_node(at);
+        at = up;
+    }
+}
+
+std::shared_ptr<walk_node> held_node(walk_tree& walk, walk_node* node) {
+    return node->parent ? node->parent->children[node->index] : walk.top;
+}
+
+// Closes the descriptors kept for subfolders not yet read, topmost first, while the walk
+// holds too many; those subfolders are then opened by their path.
+void shed_descriptors(walk_node* from) {
+    std::vector<walk_node*> chain;
+    for (walk_node* at = from->parent; at; at = at->parent) chain.push_back(at);
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        if (walk_descriptor_count() < walk_descriptor_budget()) return;
+        (*at)->folder.reset();
+    }
+}
+
+// Whether the folder is the one read and unchanged since: through its own descriptor when
+// the walk kept one, else by its name in its parent, else by its path.
+bool still_current(const ahead_reading& reading, const folder_descriptor* folder,
+                   const folder_descriptor* parent, const walk_node* node, const std::string& path) {
+    if (!reading.checkable) return false;
+    struct stat st;
+    int found = folder   ? fstat(folder->fd, &st)
+                : parent ? fstatat(parent->fd, node->name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                         : lstat(path.c_str(), &st);
+    return found == 0 && static_cast<uint64_t>(st.st_dev) == reading.device &&
+           static_cast<uint64_t>(st.st_ino) == reading.inode && st.st_ctim.tv_sec == reading.changed.tv_sec &&
+           st.st_ctim.tv_nsec == reading.changed.tv_nsec;
+}
+
+void use_folder(host_search& search, const std::shared_ptr<folder_descriptor>& folder) {
+    search.dir_fd = folder->fd;
+    search.walk_folder = folder;
+}
+
+// The search opens the folder itself: relative to its parent's descriptor where the walk
+// still holds one, else (or when that fails) by its path, as any search does.
+bool open_itself(lock_hold& hold, walk_node* node, search_target& target, host_search& search) {
+    std::shared_ptr<folder_descriptor> parent;
+    claim_node(node);
+    node->state = walk_state::taken;
+    ++counts.opened;
+    unlist(node);
+    if (node->parent) {
+        parent = node->parent->folder;
+        release_unneeded(node->parent);
+    }
+    if (walk_descriptor_count() >= walk_descriptor_budget()) shed_descriptors(node);
+    hold.unlock();
+    int fd = -1;
+    if (parent) fd = openat(parent->fd, node->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) fd = open_target_folder(target);
+    if (fd < 0) return false;
+    std::shared_ptr<folder_descriptor> folder = std::make_shared<folder_descriptor>(fd, UNKNOWN_DEVICE);
+    hold.lock();
+    if (!node->dropped) node->folder = folder;
+    hold.unlock();
+    use_folder(search, folder);
+    search.reading = true;
+    return true;
+}
+
+// A worker's reading: taken when still current, else the folder is read again.
+bool take_reading(lock_hold& hold, walk_node* node, search_target& target, host_search& search) {
+    walk_tree& walk = the_walk();
+    std::unique_ptr<ahead_reading> reading = std::move(node->reading);
+    walk.ahead_bytes -= reading->bytes();
+    --walk.ahead_count;
+    node->state = walk_state::taken;
+    std::shared_ptr<folder_descriptor> folder = node->folder;
+    std::shared_ptr<folder_descriptor> parent = node->parent ? node->parent->folder : nullptr;
+    wake_workers();
+    hold.unlock();
+    if (!still_current(*reading, folder.get(), parent.get(), node, target.folder)) {
+        hold.lock();
+        ++counts.refused;
+        drop_children(node);
+        if (!folder || lseek(folder->fd, 0, SEEK_SET) != 0) return open_itself(hold, node, target, search);
+        hold.unlock();
+        reading.reset();
+    } else {
+        hold.lock();
+        ++counts.taken;
+        hold.unlock();
+    }
+    if (folder) use_folder(search, folder);
+    search.reading = !reading || !reading->complete;
+    search.ahead = std::move(reading);
+    return true;
+}
+
+bool enter_folder(search_target& target, host_search& search) {
+    walk_tree& walk = the_walk();
+    lock_hold hold = hold_ahead_lock();
+    walk_node* node = find_asked(walk, target.folder);
+    if (node) {
+        leave_finished(walk, node);
+    } else {
+        reset_walk();
+        walk.top = std::make_shared<walk_node>();
+        walk.top->name = target.folder;
+        node = walk.top.get();
+    }
+    walk.current = node;
+    walk.current_path = target.folder;
+    walk.searching = true;
+    node->path_length = target.folder.size();
+    search.walk = true;
+    search.step_node = held_node(walk, node);
+    while (node->state == walk_state::reading) wait_for_workers(hold);
+    if (node->state == walk_state::ready) return take_reading(hold, node, target, search);
+    return open_itself(hold, node, target, search);
+}
+
+}  // namespace
+
+// A walk ends with nothing of it left: no worker reads on for it, and every descriptor it
+// held is closed.
+void plan_searches(uint8_t plan) {
+    bool walk = plan == PLAN_TREE_WALK;
+    if (walk) read_ahead_workers();
+    std::unique_lock<std::mutex> hold = hold_ahead_lock();
+    reset_walk();
+    the_walk().active = walk;
+    if (!walk) wait_for_idle_workers(hold);
+}
+
+bool walk_active() { return the_walk().active; }
+
+size_t open_walk_search(search_target& target) {
+    size_t slot = take_slot(false);
+    if (slot == NO_SLOT) {
+        errno = EMFILE;
+        return NO_SLOT;
+    }
+    host_search& search = searches[slot];
+    if (!enter_folder(target, search)) {
+        int error = errno;
+        end_search(search);
+        errno = error;
+        return NO_SLOT;
+    }
+    search.dots_left = target.at_root ? 0 : 2;
+    return slot;
+}
+
+void leave_walk_search(host_search& search) {
+    std::shared_ptr<folder_descriptor> folder = std::move(search.walk_folder);
+    std::shared_ptr<walk_node> node = std::move(search.step_node);
+    search.dir_fd = -1;
+    search.walk = false;
+    std::unique_lock<std::mutex> hold = hold_ahead_lock();
+    walk_tree& walk = the_walk();
+    if (!node || node->dropped || walk.current != node.get() || !walk.searching) return;
+    walk.searching = false;
+    add_children(node.get(), search.found_folders);
+    release_unneeded(node.get());
+    wake_workers();
+}
+
+int walk_descriptor_budget() {
+    static int budget = [] {
+        struct rlimit limit;
+        rlim_t quarter = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur / 4 : 64;
+        return quarter > 256 ? 256 : quarter < 8 ? 8 : static_cast<int>(quarter);
+    }();
+    return budget;
+}
+
+walk_counts walk_counts_so_far() {
+    lock_hold hold = hold_ahead_lock();
+    return counts;
+}

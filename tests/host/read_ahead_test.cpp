@@ -1,0 +1,315 @@
+// The tree walk's searches and the read-ahead under them, on real folders: a walk made the
+// way the tree scan makes it (each folder read through, then its folders in the order found)
+// must give under the tree plan, with workers reading ahead, what the listing plan gives
+// without them, also when folders change during the walk, under a small descriptor limit
+// and in folders of many entries.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/host_folder.h"
+#include "scan/dos_services.h"
+#include "scan/drive_table_host.h"
+#include "scan/read_ahead_host.h"
+#include "scan/walk_host.h"
+
+namespace {
+
+typedef std::function<void(const std::string&)> before_entering;
+
+int open_descriptors() {
+    int count = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+    closedir(dir);
+    return count - 1;   // the listing's own
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
+    return text;
+}
+
+// One line per folder, in the order the tree scan reads them: its path, its files' count and
+// bytes, and its folders; or that it could not be read.
+void walk_folder(const std::string& folder, const before_entering& hook, std::vector<std::string>* lines) {
+    if (hook) hook(folder);
+    lfn_find_data data;
+    uint16_t handle = lfn_find_first((folder + "\\*.*").c_str(), 0, 0xFF, &data);
+    if (handle == 0) {
+        lines->push_back(folder + " cannot be read");
+        return;
+    }
+    std::vector<std::string> folders;
+    unsigned long files = 0;
+    unsigned long long bytes = 0;
+    do {
+        std::string name = data.name;
+        if (data.attributes & ATTR_DIRECTORY) {
+            // A name with a backslash names no DOS path: the tree does not go into it.
+            if (name != "." && name != ".." && name.find('\\') == std::string::npos) folders.push_back(name);
+        } else {
+            ++files;
+            bytes += (static_cast<unsigned long long>(data.size_high) << 32) | data.size_low;
+        }
+    } while (lfn_find_next(handle, &data) == 0);
+    lfn_find_close(handle);
+    lines->push_back(folder + " files " + std::to_string(files) + " bytes " + std::to_string(bytes) + " folders " +
+                     joined(folders));
+    for (const std::string& name : folders) walk_folder(folder + "\\" + name, hook, lines);
+}
+
+std::vector<std::string> walk(uint8_t plan, const before_entering& hook = nullptr) {
+    std::vector<std::string> lines;
+    plan_searches(plan);
+    walk_folder("T:", hook, &lines);
+    plan_searches(PLAN_LISTING);
+    return lines;
+}
+
+void make_sized(const host_folder& folder, const std::string& name, off_t size) {
+    folder.make_file(name);
+    if (truncate(folder.at(name).c_str(), size) != 0) ADD_FAILURE() << "cannot size " << name;
+}
+
+// A hook that waits a while when the walk enters the top folder's first folder, so that the
+// workers have read the rest ahead (a busy machine may run them late).
+before_entering give_workers_time(std::function<void()> then = nullptr) {
+    std::shared_ptr<int> entered = std::make_shared<int>(0);
+    return [entered, then](const std::string&) {
+        if (++*entered != 2) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (then) then();
+    };
+}
+
+// A tree whose change times are older than the walk's guard, so that its readings can be
+// checked (the wait is the price of a tree made by the test itself).
+void let_it_age() { std::this_thread::sleep_for(std::chrono::seconds(CHANGE_GUARD_SECONDS + 1)); }
+
+class ReadAhead : public ::testing::Test {
+protected:
+    host_folder folder;
+
+    void SetUp() override {
+        // Each test runs in a process of its own: the workers start with the first walk.
+        setenv("ZAVL_READ_AHEAD", "4", 1);
+        setenv("ZAVL_DRIVES", ("T=" + folder.path()).c_str(), 1);
+        reload_host_drive_table();
+    }
+    void TearDown() override {
+        unsetenv("ZAVL_DRIVES");
+        unsetenv("ZAVL_READ_AHEAD");
+        reload_host_drive_table();
+    }
+    // Tests that need workers say so (a process whose first walk came earlier may have none).
+    bool have_workers() { return read_ahead_workers() > 0; }
+
+    // Twenty folders of five files, each with two folders of three files, one of them with
+    // a folder of its own.
+    void make_wide_tree() {
+        for (int a = 0; a < 20; ++a) {
+            std::string top = "dir" + std::to_string(a);
+            folder.make_dir(top);
+            for (int f = 0; f < 5; ++f) make_sized(folder, top + "/f" + std::to_string(f), a * 100 + f);
+            for (int b = 0; b < 2; ++b) {
+                std::string sub = top + "/sub" + std::to_string(b);
+                folder.make_dir(sub);
+                for (int f = 0; f < 3; ++f) make_sized(folder, sub + "/g" + std::to_string(f), 7 * f + b);
+            }
+            folder.make_dir(top + "/sub0/inner");
+            make_sized(folder, top + "/sub0/inner/h", a);
+        }
+    }
+};
+
+TEST(ReadAheadSetting, WorkersFollowTheVariableAndTheCores) {
+    struct row {
+        const char* setting;
+        unsigned cores;
+        unsigned workers;
+    };
+    const row rows[] = {
+        {nullptr, 1, 0},   {nullptr, 2, 1},   {nullptr, 15, 14},  {nullptr, 64, WORKER_CAP},
+        {"off", 15, 0},    {"no", 15, 0},     {"0", 15, 0},       {"3", 1, 3},
+        {"500", 2, WORKER_LIMIT},             {"", 4, 3},         {"many", 4, 3},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(r.workers, workers_for(r.setting, r.cores)) << (r.setting ? r.setting : "unset") << " " << r.cores;
+    }
+    EXPECT_EQ("ZAVL_READ_AHEAD", read_ahead_variable_name("/usr/bin/zavl"));
+    EXPECT_EQ("LS_READ_AHEAD", read_ahead_variable_name("/usr/local/bin/ls"));
+}
+
+TEST_F(ReadAhead, TreePlanReadsWhatTheListingPlanReads) {
+    make_wide_tree();
+    folder.make_dir("odd");
+    symlink("../dir1", folder.at("odd/to_folder").c_str());
+    symlink("missing", folder.at("odd/dangling").c_str());
+    mkfifo(folder.at("odd/pipe").c_str(), 0644);
+    folder.make_dir("odd/.hidden");
+    folder.make_dir("odd/back\\slash");
+    make_sized(folder, "odd/back\\slash/never", 99);
+    folder.make_dir("odd/line\nbreak");
+    make_sized(folder, "odd/line\nbreak/in", 5);
+    std::vector<std::string> listing = walk(PLAN_LISTING);
+    ASSERT_EQ(1 + 20u * 4 + 3, listing.size());
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK));
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK)) << "a second walk in the same run";
+}
+
+TEST_F(ReadAhead, AnUnchangedTreeIsTakenFromTheWorkers) {
+    if (!have_workers()) GTEST_SKIP() << "no read-ahead workers in this process";
+    make_wide_tree();
+    let_it_age();
+    std::vector<std::string> listing = walk(PLAN_LISTING);
+    walk_counts before = walk_counts_so_far();
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK, give_workers_time()));
+    walk_counts after = walk_counts_so_far();
+    EXPECT_GE(after.taken - before.taken, 40u);
+    EXPECT_EQ(0u, after.refused - before.refused);
+}
+
+TEST_F(ReadAhead, NothingIsTakenFromFoldersChangedTooRecentlyToTell) {
+    if (!have_workers()) GTEST_SKIP() << "no read-ahead workers in this process";
+    make_wide_tree();
+    std::vector<std::string> listing = walk(PLAN_LISTING);
+    walk_counts before = walk_counts_so_far();
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK));
+    EXPECT_EQ(0u, walk_counts_so_far().taken - before.taken);
+}
+
+// The line of a folder up to its list of folders (their order is the file system's).
+std::string counts_of(const std::vector<std::string>& lines, const std::string& path) {
+    for (const std::string& line : lines) {
+        if (line.compare(0, path.size() + 1, path + " ") == 0) return line.substr(0, line.find(" folders"));
+    }
+    return "none";
+}
+
+// The folders are changed after the top folder was read, once the workers have read them
+// all ahead: the walk must show the changes, as a walk without read-ahead does.
+TEST_F(ReadAhead, FoldersChangedAfterTheyWereReadAheadAreReadAgain) {
+    if (!have_workers()) GTEST_SKIP() << "no read-ahead workers in this process";
+    make_wide_tree();
+    let_it_age();
+    auto change = give_workers_time([this] {
+        make_sized(folder, "dir3/added", 1000);
+        unlink(folder.at("dir4/f0").c_str());
+        folder.make_dir("dir5/new");
+        make_sized(folder, "dir5/new/inside", 2000);
+        rename(folder.at("dir6/sub1").c_str(), folder.at("dir6/sub9").c_str());
+        rename(folder.at("dir7/sub0/g0").c_str(), folder.at("dir8/moved").c_str());
+    });
+    walk_counts before = walk_counts_so_far();
+    std::vector<std::string> walked = walk(PLAN_TREE_WALK, change);
+    EXPECT_GE(walk_counts_so_far().refused - before.refused, 6u);
+    EXPECT_EQ(walk(PLAN_LISTING), walked);
+    EXPECT_EQ("T:\\dir3 files 6 bytes 2510", counts_of(walked, "T:\\dir3"));
+    EXPECT_EQ("T:\\dir4 files 4 bytes 1610", counts_of(walked, "T:\\dir4"));
+    EXPECT_EQ("T:\\dir5\\new files 1 bytes 2000", counts_of(walked, "T:\\dir5\\new"));
+    EXPECT_EQ("T:\\dir6\\sub9 files 3 bytes 24", counts_of(walked, "T:\\dir6\\sub9"));
+    EXPECT_EQ("none", counts_of(walked, "T:\\dir6\\sub1"));
+    EXPECT_EQ("T:\\dir7\\sub0 files 2 bytes 21", counts_of(walked, "T:\\dir7\\sub0"));
+    EXPECT_EQ("T:\\dir8 files 6 bytes 4010", counts_of(walked, "T:\\dir8"));
+}
+
+TEST_F(ReadAhead, FolderRemovedBeforeTheWalkEntersItFailsAsWithout) {
+    make_wide_tree();
+    folder.make_dir("gone");
+    let_it_age();
+    auto remove = [this](const std::string& at) {
+        if (at == "T:\\gone") rmdir(folder.at("gone").c_str());
+    };
+    std::vector<std::string> walked = walk(PLAN_TREE_WALK, remove);
+    EXPECT_NE(walked.end(), std::find(walked.begin(), walked.end(), "T:\\gone cannot be read"));
+}
+
+// Deep, and two folders on every level: the walk keeps a descriptor for every level whose
+// second folder is still to come, more than the limit allows.
+TEST_F(ReadAhead, DeepTreeUnderAFewDescriptors) {
+    std::string path;
+    for (int level = 0; level < 150; ++level) {
+        path += (path.empty() ? "" : "/") + std::string("d");
+        folder.make_dir(path);
+        folder.make_dir(path + "_side");
+        make_sized(folder, path + "_side/f", level);
+    }
+    std::vector<std::string> listing = walk(PLAN_LISTING);
+    ASSERT_EQ(301u, listing.size());
+    int open_before = open_descriptors();
+    rlimit old_limit;
+    getrlimit(RLIMIT_NOFILE, &old_limit);
+    rlimit low = {40, old_limit.rlim_max};
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
+    std::vector<std::string> walked = walk(PLAN_TREE_WALK);
+    setrlimit(RLIMIT_NOFILE, &old_limit);
+    EXPECT_EQ(listing, walked);
+    EXPECT_EQ(open_before, open_descriptors()) << "the walk gave every descriptor back";
+}
+
+// More entries than a worker reads ahead in one go and than one block of names holds: the
+// rest comes from the search, its statx calls in the workers' batches.
+TEST_F(ReadAhead, FolderOfManyEntriesGivesEachOnce) {
+    folder.make_dir("big");
+    folder.make_dir("big/a_folder");
+    unsigned long long bytes = 0;
+    for (int i = 0; i < 12000; ++i) {
+        make_sized(folder, "big/file" + std::to_string(i), i % 1000);
+        bytes += static_cast<unsigned long long>(i % 1000);
+    }
+    folder.make_dir("big/z_folder");
+    std::vector<std::string> listing = walk(PLAN_LISTING);
+    ASSERT_EQ(4u, listing.size());
+    EXPECT_EQ("T:\\big files 12000 bytes " + std::to_string(bytes), counts_of(listing, "T:\\big"));
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK));
+
+    // The listing of the folder itself, every name once.
+    lfn_find_data data;
+    uint16_t handle = lfn_find_first("T:\\big\\*.*", 0, 0xFF, &data);
+    ASSERT_NE(0, handle);
+    std::vector<int> seen(12000);
+    unsigned others = 0;
+    do {
+        std::string name = data.name;
+        if (name.compare(0, 4, "file") == 0) {
+            int i = std::stoi(name.substr(4));
+            ++seen[static_cast<size_t>(i)];
+            EXPECT_EQ(static_cast<uint32_t>(i % 1000), data.size_low) << name;
+        } else {
+            ++others;
+        }
+    } while (lfn_find_next(handle, &data) == 0);
+    lfn_find_close(handle);
+    EXPECT_EQ(4u, others);   // ".", "..", a_folder, z_folder
+    EXPECT_EQ(std::vector<int>(12000, 1), seen);
+}
+
+TEST_F(ReadAhead, SearchClosedEarlyInAHugeFolderLeavesNothingBehind) {
+    folder.make_dir("big");
+    for (int i = 0; i < 6000; ++i) folder.make_file("big/f" + std::to_string(i));
+    int open_before = open_descriptors();
+    for (int round = 0; round < 3; ++round) {
+        lfn_find_data data;
+        uint16_t handle = lfn_find_first("T:\\big\\*.*", 0, 0xFF, &data);
+        ASSERT_NE(0, handle);
+        for (int i = 0; i < 1500 + round * 1000; ++i) ASSERT_EQ(0, lfn_find_next(handle, &data));
+        lfn_find_close(handle);
+    }
+    EXPECT_EQ(open_before, open_descriptors());
+}
+
+}  // namespace
