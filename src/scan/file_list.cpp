@@ -2,9 +2,9 @@
 // short-name or the long-name search, filtered by the exclusions, coloured, sorted, shown.
 #include "scan/file_list.h"
 
-#include "app/args.h"
 #include "app/exit.h"
 #include "app/messages.h"
+#include "run/run_values.h"
 #include "settings/color_tables.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
