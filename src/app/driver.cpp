@@ -12,6 +12,7 @@
 #include "rt/rt.h"
 #include "scan/dos_services.h"
 #include "scan/file_list.h"
+#include "scan/qualified_files.h"
 #include "scan/specs.h"
 #include "show/output.h"
 #include "tree/tree_node.h"
@@ -50,10 +51,12 @@ void run_action() {
 
 void check_specs(void) {
     char work[PATH_CAP];
+    forget_qualified_files();
     for (unsigned i = 0; i < target_spec_count; ++i) {
         rt_strlcpy(work, target_specs[i], sizeof work);
         uint8_t result = qualify_spec(work, settings.long_names_enabled);
         replace_target_spec(i, work);
+        if (result == QUALIFIED_FILE) keep_qualified_file(target_specs[i]);
         if (result == QUALIFY_FAILED) {
             char text[LINE_CAP];
             rt_format(text, sizeof text, "path %s", target_specs[i]);

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"
+#include "scan/qualified_files.h"
 #include "show/totals.h"
 #include "tree/tree_node.h"
 
@@ -51,6 +52,7 @@ void make_number_texts(void) {
 
 void release_all(void) {
     release_file_list();
+    forget_qualified_files();
     rt_free(list_sentinel);
     list_sentinel = nullptr;
     rt_free(tree_sentinel);

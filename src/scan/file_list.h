@@ -40,6 +40,8 @@ extern file_entry* file_list_tail;   // its last entry
 extern int         file_count;       // entries in the list
 extern file_entry* list_sentinel;    // spare entry heading merged lists
 
+// The stamp of the long-name find data that a listing shows (a STAMP_ bit).
+uint8_t listed_stamps(void);
 // Reads the current group's specifications into the list, removes the excluded entries,
 // sorts the list and shows it.
 void read_directory(void);

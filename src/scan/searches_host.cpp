@@ -159,24 +159,34 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
     return 0;
 }
 
+// The long-name search of a path without wildcards: the one entry a look-up found, when
+// the masks let it through.
+uint16_t give_one_entry(bool found, const std::string& name, const host_entry& entry, uint8_t required,
+                        uint8_t allowed, lfn_find_data* data) {
+    if (!found || !long_mask_allows(entry.attr, required, allowed)) {
+        errno = ENOENT;
+        return 0;
+    }
+    size_t slot = take_slot(false);
+    if (slot == NO_SLOT) return 0;
+    progress_entry(entry.attr & ATTR_DIRECTORY);
+    fill_find_data(entry, name.c_str(), data);
+    return static_cast<uint16_t>(slot + 1);
+}
+
+// A plain path whose entry its long full path has just kept is not resolved again.
 uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
+    std::string name;
+    host_entry entry;
+    if (take_kept_entry(path, &name, &entry)) return give_one_entry(true, name, entry, required, allowed, data);
     search_target target;
     if (!locate_search(path, &target)) {
         errno = ENOENT;
         return 0;
     }
     if (!has_wildcards(target.pattern)) {
-        std::string name;
-        host_entry entry;
-        if (!look_up(target, &name, &entry) || !long_mask_allows(entry.attr, required, allowed)) {
-            errno = ENOENT;
-            return 0;
-        }
-        size_t slot = take_slot(false);
-        if (slot == NO_SLOT) return 0;
-        progress_entry(entry.attr & ATTR_DIRECTORY);
-        fill_find_data(entry, name.c_str(), data);
-        return static_cast<uint16_t>(slot + 1);
+        bool found = look_up(target, &name, &entry);
+        return give_one_entry(found, name, entry, required, allowed, data);
     }
     size_t slot = walk_active() ? open_walk_search(target) : open_search(target, false);
     if (slot == NO_SLOT) return 0;

@@ -7,6 +7,7 @@
 #include "rt/rt.h"
 #include "scan/file_list.h"
 #include "scan/sorting.h"
+#include "scan/qualified_files.h"
 #include "scan/specs.h"
 #include "show/output.h"
 #include "tree/tree.h"
@@ -218,4 +219,5 @@ void list_specs(void) {
     }
     for (unsigned i = kept_total; i < target_spec_count; ++i) rt_free(target_specs[i]);
     target_spec_count = kept_total;
+    forget_qualified_files();
 }

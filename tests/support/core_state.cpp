@@ -5,11 +5,13 @@
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
+#include "scan/qualified_files.h"
 
 void reset_core_state() {
     settings = default_settings;
     for (unsigned i = 0; i < target_spec_count; ++i) rt_free(target_specs[i]);
     target_spec_count = 0;
+    forget_qualified_files();
     exclude_spec_count = 0;
     batch_before[0] = 0;
     batch_after[0] = 0;
