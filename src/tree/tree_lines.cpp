@@ -4,8 +4,8 @@
 
 #include "app/args.h"
 #include "app/exit.h"
+#include "settings/color_tables.h"
 #include "settings/settings.h"
-#include "config/config.h"
 #include "rt/rt.h"
 #include "show/output.h"
 #include "show/totals.h"
