@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/driver.h"
-#include "app/exit.h"
 #include "app/front_door_host.h"
 #include "app/messages.h"
 #include "app/startup.h"
@@ -19,6 +18,7 @@
 #include "rt/name_escape_host.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
+#include "run/exit.h"
 #include "run/program.h"
 #include "scan/scan_watch_host.h"
 

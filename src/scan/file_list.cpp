@@ -2,8 +2,8 @@
 // short-name or the long-name search, filtered by the exclusions, coloured, sorted, shown.
 #include "scan/file_list.h"
 
-#include "app/exit.h"
 #include "app/messages.h"
+#include "run/exit.h"
 #include "run/run_values.h"
 #include "settings/color_tables.h"
 #include "settings/settings.h"
@@ -61,6 +61,23 @@ struct color_memo {
 
 void forget_colors() {
     for (color_memo& memo : color_memos) memo.used = 0;
+}
+
+// However the run ends, the list is given back: its first reading registers the exit
+// handler, which clears the mark again as rt_exit lets go of it.
+bool release_registered = false;
+
+void release_at_exit() {
+    release_registered = false;
+    release_file_list();
+}
+
+// Each reading starts with the colour memo empty.
+void start_reading() {
+    forget_colors();
+    if (release_registered) return;
+    release_registered = true;
+    rt_atexit(release_at_exit);
 }
 
 void color_entry(file_entry* entry) {
@@ -174,7 +191,7 @@ bool differs_early(const char* a, const char* b) {
 }  // namespace
 
 uint8_t read_short_names(const char* spec) {
-    forget_colors();
+    start_reading();
     find_record found;
     if (short_find_first(spec, find_attr_mask, &found) != 0) return search_failure();
     do {
@@ -204,7 +221,7 @@ bool long_search_allows(uint8_t attr, uint8_t allowed) {
 // Only the stamp shown is asked of the search.
 uint8_t read_long_names(const char* spec) {
     lfn_find_data found;
-    forget_colors();
+    start_reading();
     if (take_qualified_file(spec, &found)) {
         uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
         if (long_search_allows(attr, find_attr_mask) && long_entry_listed(found)) add_long_entry(found);

@@ -1,7 +1,7 @@
 // The ordering of the specifications and the listing of groups of adjacent ones that
 // share one directory. On the host the shell expands wildcards, so tens of thousands of
 // specifications arrive: the ordering and the covering checks stay n log n.
-#include "app/exit.h"
+#include "run/exit.h"
 #include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
