@@ -2,8 +2,10 @@
 // check of the specifications, the run's records, and then exactly one action.
 #include "app/driver.h"
 
-#include "app/args.h"
 #include "app/exit.h"
+#include "run/args.h"
+#include "run/program.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "app/startup.h"
 #include "config/config.h"

@@ -1,6 +1,6 @@
 #include "app/exit.h"
 
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "console/console.h"
 #include "rt/rt.h"

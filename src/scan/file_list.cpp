@@ -2,11 +2,11 @@
 // short-name or the long-name search, filtered by the exclusions, coloured, sorted, shown.
 #include "scan/file_list.h"
 
-#include "app/args.h"
 #include "app/exit.h"
 #include "app/messages.h"
+#include "run/run_values.h"
+#include "settings/color_tables.h"
 #include "settings/settings.h"
-#include "config/config.h"
 #include "rt/rt.h"
 #include "scan/dos_services.h"
 #include "scan/entry_store.h"

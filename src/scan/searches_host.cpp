@@ -40,13 +40,18 @@ bool read_dot_entry(int dir_fd, const char* dots, host_entry* entry) {
     return dots[1] ? read_host_entry(dir_fd, dots, entry) : read_open_folder(dir_fd, entry);
 }
 
+// Under the tree walk's plan a short-name search needs no more than the walk's searches:
+// "." and ".." and the directories by their kind in the listing, nothing looked up for them,
+// and the other entries' kind and size only.
 bool next_short(host_search& search, find_record* record) {
     host_entry entry;
     while (search.dots_left > 0) {
         const char* dots = search.dots_left == 2 ? "." : "..";
         --search.dots_left;
-        if (short_name_matches(search.form, dots) && read_dot_entry(search.dir_fd, dots, &entry) &&
-            short_mask_allows(entry.attr, search.mask)) {
+        if (!short_name_matches(search.form, dots)) continue;
+        if (search.sized_only) listed_folder_entry(dots, &entry);
+        else if (!read_dot_entry(search.dir_fd, dots, &entry)) continue;
+        if (short_mask_allows(entry.attr, search.mask)) {
             fill_find_record(entry, dots, record);
             return true;
         }
@@ -57,7 +62,8 @@ bool next_short(host_search& search, find_record* record) {
         size_t i = search.next_index++;
         scan_tick();
         if (!short_name_matches(search.form, aliases[i])) continue;
-        if (!read_host_entry(search.dir_fd, table.names[i].c_str(), &entry)) continue;
+        listed_name listed{table.names[i].c_str(), table.kinds[i]};
+        if (!read_listed_entry(search.dir_fd, listed, search.sized_only, &entry)) continue;
         if (!short_mask_allows(entry.attr, search.mask)) continue;
         progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_record(entry, aliases[i].c_str(), record);
@@ -141,6 +147,7 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
     host_search& search = searches[slot];
     search.table = directory_aliases(search.dir_fd, target.folder);
     search.mask = mask;
+    search.sized_only = walk_active();
     short_pattern_form(target.pattern, search.form);
     if (!search.table || !next_short(search, record)) {
         end_search(search);

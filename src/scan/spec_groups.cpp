@@ -1,8 +1,8 @@
 // The ordering of the specifications and the listing of groups of adjacent ones that
 // share one directory. On the host the shell expands wildcards, so tens of thousands of
 // specifications arrive: the ordering and the covering checks stay n log n.
-#include "app/args.h"
 #include "app/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"

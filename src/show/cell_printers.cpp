@@ -1,6 +1,5 @@
 // The cell printers: one function per cell layout, gathered in two tables indexed by the
 // requested column count, one for short names and one for long names.
-#include "app/args.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/specs.h"

@@ -2,7 +2,7 @@
 // frame character.
 #include "show/layouts.h"
 
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/specs.h"

@@ -1,11 +1,11 @@
 // The lines of the tree table: each directory's branches, name and four sizes, in one
 // of six shapes chosen by what the directory holds and how wide its line text is.
+#include "run/run_values.h"
 #include "tree/tree_show.h"
 
-#include "app/args.h"
 #include "app/exit.h"
+#include "settings/color_tables.h"
 #include "settings/settings.h"
-#include "config/config.h"
 #include "rt/rt.h"
 #include "show/output.h"
 #include "show/totals.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
 #include "app/driver.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
 #include "app/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
