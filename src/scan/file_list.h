@@ -35,6 +35,14 @@ inline size_t name_length_of(const file_entry* entry) {
     return rt_strlen(entry->name);
 }
 
+// Asks for an entry and for the name the reader put right behind it ahead of their use
+// (a hint: a name kept elsewhere is merely not asked for). A sorted list lies anywhere in
+// memory, and an entry with its name takes two cache lines.
+inline void prefetch_entry(const file_entry* entry) {
+    rt_prefetch(entry);
+    if (entry) rt_prefetch(reinterpret_cast<const char*>(entry + 1) + 16);
+}
+
 extern file_entry* file_list;        // head of the list
 extern file_entry* file_list_tail;   // its last entry
 extern int         file_count;       // entries in the list
