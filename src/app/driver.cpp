@@ -20,8 +20,6 @@
 #include "tree/tree_node.h"
 #include "tree/tree_show.h"
 
-char program_ini_path[PATH_CAP];
-
 namespace {
 
 template <typename T>
