@@ -2,6 +2,7 @@
 // check of the specifications, the run's records, and then exactly one action.
 #include "app/driver.h"
 
+#include "app/groups.h"
 #include "app/startup.h"
 #include "config/config.h"
 #include "console/console.h"

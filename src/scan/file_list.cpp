@@ -1,9 +1,7 @@
-// The directory reader: the entries of the current group's specifications, read with the
-// short-name or the long-name search, filtered by the exclusions, coloured, sorted, shown.
+// The directory reader: the entries of the specifications, read with the short-name or
+// the long-name search, filtered by the exclusions, coloured.
 #include "scan/file_list.h"
 
-#include "app/messages.h"
-#include "run/exit.h"
 #include "run/run_values.h"
 #include "settings/color_tables.h"
 #include "settings/settings.h"
@@ -11,10 +9,6 @@
 #include "scan/dos_services.h"
 #include "scan/entry_store.h"
 #include "scan/qualified_files.h"
-#include "scan/sorting.h"
-#include "scan/specs.h"
-#include "show/listing.h"
-#include "show/totals.h"
 
 file_entry* file_list = nullptr;
 file_entry* file_list_tail = nullptr;
@@ -281,25 +275,8 @@ int wild_match_spans(const char* a, size_t a_length, const char* b, size_t b_len
     return match_spans(a, a_length, b, b_length);
 }
 
-// A folder that cannot be read is reported once for its group; the group is still shown.
-void read_directory(void) {
-    uint8_t reported = 0;
-    for (unsigned i = group_first; i <= group_last && i < target_spec_count; ++i) {
-        uint8_t unread = long_names_active ? read_long_names(target_specs[i]) : read_short_names(target_specs[i]);
-        if (unread && !reported) {
-            report_unread_folder(group_dir);
-            reported = 1;
-        }
-    }
-    apply_exclusions();
-    gather_list_sums();
-    if (file_count > 0) order_file_list();
-    show_listing();
-}
-
 void release_file_list(void) {
     drop_all_entries(file_list);
-    forget_list_sums();
     file_list = nullptr;
     file_list_tail = nullptr;
     file_count = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/groups.h"
 #include "run/exit.h"
 #include "run/run_values.h"
 #include "settings/settings.h"
