@@ -56,12 +56,14 @@ void put_char(const cell_char* character) {
 bool is_control(char c) { return c == BEL || c == BS || c == LF || c == CR; }
 
 // Whether the byte at p is a character of one byte and one cell that shows as itself.
+// Where a cell holds more than a byte, that is a printable ASCII character that no byte
+// of another character follows (a mark after it would share its cell): known by the
+// bytes alone, without decoding.
 bool plain_byte(const char* p) {
     if (is_control(*p)) return false;
     if (CELLS_ARE_BYTES) return true;
-    cell_char character;
-    return next_cell_char(p, &character) == 1 && character.width == 1 && character.text[0] == *p &&
-           character.text[1] == 0;
+    unsigned char c = static_cast<unsigned char>(p[0]), after = static_cast<unsigned char>(p[1]);
+    return c >= 0x20 && c < 0x7F && after < 0x80;
 }
 
 // The plain bytes from p on, as far as the row has room: written with one writer call,

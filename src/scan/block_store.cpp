@@ -1,6 +1,6 @@
 #include "scan/block_store.h"
 
-#include "app/exit.h"
+#include "run/exit.h"
 #include "rt/build_types.h"
 #include "rt/rt.h"
 

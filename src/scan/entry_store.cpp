@@ -1,7 +1,6 @@
 // The entries of the file list: cut from the blocks of a store, or one allocation each.
 #include "scan/entry_store.h"
 
-#include "app/exit.h"
 #include "rt/rt.h"
 #include "scan/block_store.h"
 

@@ -37,6 +37,38 @@ int copy_path_text(const std::string& text, char* dest) {
     return 0;
 }
 
+// A plain name of C:'s current directory (no drive but C:, no separator, no "." or "..")
+// where C: is the host's root, when it exists as written: its long full path is the
+// working directory's DOS text and the name, and the name alone, relative to the working
+// directory, is looked up (and kept for the look-up that follows). False leaves the path
+// to the general way: another drive or path, a name not found, a text too long.
+bool plain_name_full_path(const char* source, char* dest) {
+    std::string_view name(source);
+    if (name.size() >= 2 && name[1] == ':') {
+        if ((name[0] | 0x20) != 'c') return false;
+        name = name.substr(2);
+    }
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string_view::npos) {
+        return false;
+    }
+    const host_drive* drive = find_host_drive('C');
+    const std::string *host_directory, *dos_directory;
+    if (!drive || drive->root != "/" || !working_directory_texts(&host_directory, &dos_directory)) return false;
+    std::string raw = unescape_name(name);
+    std::string exact = joined(*host_directory, raw);
+    host_entry entry;
+    if (!entry_at(exact, &entry, true, raw.c_str())) return false;
+    std::string text;
+    text.reserve(dos_directory->size() + name.size() + 1);
+    text = *dos_directory;
+    if (text.back() != '\\') text.push_back('\\');
+    text.append(name);
+    if (text.size() >= PATH_CAP) return false;
+    name_kept_entry(exact, text);
+    rt_memcpy(dest, text.c_str(), text.size() + 1);
+    return true;
+}
+
 }  // namespace
 
 // The short form, text only (the path need not exist): a final backslash is dropped, as
@@ -48,8 +80,10 @@ int full_path(const char* path, char* dest) {
 }
 
 // The long form: parts that do not exist stay as written. A trailing backslash stays, so
-// that "C:\DIR\" followed by a pattern makes a search path.
+// that "C:\DIR\" followed by a pattern makes a search path. A plain name of C:'s current
+// directory that exists as written is the working directory's text and the name.
 int lfn_full_path(const char* source, char* dest) {
+    if (plain_name_full_path(source, dest)) return 0;
     dos_location location;
     if (!locate_dos_path(source, &location)) return DOS_INVALID_DRIVE;
     std::string exact = host_text(location, location.parts.size());
@@ -64,5 +98,7 @@ int lfn_full_path(const char* source, char* dest) {
             entry_at(spelled, &entry, true, unescape_name(location.parts.back()).c_str());
         }
     }
-    return copy_path_text(dos_text(location, true), dest);
+    std::string text = dos_text(location, true);
+    name_kept_entry(exact, text);
+    return copy_path_text(text, dest);
 }

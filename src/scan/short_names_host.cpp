@@ -8,13 +8,16 @@
 
 namespace {
 
-// Characters a FAT short name cannot hold besides controls, blanks and dots.
+// Characters a FAT short name cannot hold besides blanks and dots: controls, DEL and
+// "*+,/:;<=>?[\]|, one bit each for the ASCII range.
+constexpr uint64_t UNUSABLE_LOW = 0xFFFFFFFFULL | 1ULL << '"' | 1ULL << '*' | 1ULL << '+' | 1ULL << ',' |
+                                  1ULL << '/' | 1ULL << ':' | 1ULL << ';' | 1ULL << '<' | 1ULL << '=' |
+                                  1ULL << '>' | 1ULL << '?';
+constexpr uint64_t UNUSABLE_HIGH = 1ULL << ('[' - 64) | 1ULL << ('\\' - 64) | 1ULL << (']' - 64) |
+                                   1ULL << ('|' - 64) | 1ULL << (0x7F - 64);
+
 bool unusable(unsigned char c) {
-    if (c < 0x20 || c == 0x7F) return true;
-    for (char other : std::string_view("\"*+,/:;<=>?[\\]|")) {
-        if (c == static_cast<unsigned char>(other)) return true;
-    }
-    return false;
+    return c < 64 ? (UNUSABLE_LOW >> c & 1) != 0 : c < 128 && (UNUSABLE_HIGH >> (c - 64) & 1) != 0;
 }
 
 struct basis {
@@ -128,12 +131,16 @@ alias_text with_tail(const basis& b, uint64_t number) {
     return alias_of_parts(b, keep, digits + count, tail_length);
 }
 
+// Every byte of the text reaches the low bits that pick a slot (texts of one directory
+// often differ in one byte only).
 size_t hash_of(const alias_text& key) {
     uint64_t low, high;
     std::memcpy(&low, key.text, sizeof low);
     std::memcpy(&high, key.text + sizeof low, sizeof high);
-    uint64_t h = (low * 0x9E3779B97F4A7C15ULL) ^ (high + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
-    return static_cast<size_t>(h ^ (h >> 31));
+    uint64_t h = low ^ (high * 0x9E3779B97F4A7C15ULL);
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDULL;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ULL;
+    return static_cast<size_t>(h ^ (h >> 33));
 }
 
 // An open-addressing table of fixed texts (Slot: a record with the text as its key, empty

@@ -29,11 +29,16 @@ const std::vector<std::string> hostile_names = {
 };
 
 // Every byte a terminal could take as a control, anywhere in what the program wrote after
-// its own CSI sequences are taken out: C0 but line ends, DEL, ESC left over, C1 in UTF-8
-// and as raw bytes that are no part of a well-formed UTF-8 character.
+// its own sequences are taken out (CSI sequences, and IND, ESC D, its line feed): C0 but
+// line ends, DEL, ESC left over, C1 in UTF-8 and as raw bytes that are no part of a
+// well-formed UTF-8 character.
 std::vector<std::string> stray_controls(const std::string& output) {
     std::string text;
     for (size_t i = 0; i < output.size(); ++i) {
+        if (output[i] == '\x1b' && i + 1 < output.size() && output[i + 1] == 'D') {
+            ++i;
+            continue;
+        }
         if (output[i] == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
             size_t j = i + 2;
             while (j < output.size() && ((output[j] >= '0' && output[j] <= '9') ||

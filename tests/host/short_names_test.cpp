@@ -86,6 +86,20 @@ TEST(ShortNames, BasisOfOneName) {
     }
 }
 
+// Every ASCII character but the blank and the dot: kept (in upper case) or replaced by '_'.
+TEST(ShortNames, CharactersAnAliasCannotHold) {
+    const std::string unusable = "\"*+,/:;<=>?[\\]|\x7F";
+    for (int c = 1; c < 128; ++c) {
+        if (c == ' ' || c == '.') continue;
+        std::string name = std::string("a") + static_cast<char>(c) + "b";
+        bool replaced = c < 0x20 || unusable.find(static_cast<char>(c)) != std::string::npos;
+        char alias[SHORT_NAME_CAP];
+        EXPECT_EQ(alias_without_tail(name, alias), !replaced) << c;
+        char middle = replaced ? '_' : static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        EXPECT_EQ(std::string(alias), std::string("A") + middle + "B") << c;
+    }
+}
+
 TEST(ShortNames, TailsForCutNamesAndCollisions) {
     std::map<std::string, std::string> got = aliases_of({
         "longfilename1.txt", "longfilename2.txt", "README.TXT", "readme.txt", "a.b.c",
