@@ -13,7 +13,6 @@
 #include "app/messages.h"
 #include "app/startup.h"
 #include "app/user_config_host.h"
-#include "console/status_line_host.h"
 #include "rt/build_types.h"
 #include "rt/name_escape_host.h"
 #include "rt/rt.h"
@@ -21,6 +20,7 @@
 #include "run/exit.h"
 #include "run/program.h"
 #include "scan/scan_watch_host.h"
+#include "scan/status_line_host.h"
 
 namespace {
 int argument_count = 0;
