@@ -17,7 +17,7 @@ namespace {
 // before it sleeps: waking a sleeping thread costs far more than a folder's reading on a
 // virtual machine, and a worker's next task or the search's next reading is mostly a few
 // microseconds away.
-enum : int64_t { SPIN_NANOSECONDS = 50000 };
+enum : int64_t { SPIN_NANOSECONDS = 20000 };
 
 // The shared state outlives every thread: it is never destroyed, so a worker still blocked
 // in a system call at exit touches nothing that exit has taken down.
@@ -193,17 +193,23 @@ unsigned read_ahead_workers() {
     return p.allowed;
 }
 
-// Workers are made as the work comes: one more each time work is offered while every worker
-// has a task and more tasks wait than the workers there are could soon take, so a small
-// tree, which the search reads faster alone, makes none.
+// Workers are made as they are needed: the first once a few tasks wait (a small tree, which
+// the search reads faster alone, makes none), each further one when the search finds its
+// next result not made and no worker idle (more workers than the search can use would only
+// look for work, and take the processors other programs need).
+void add_worker() {
+    pool& p = the_pool();
+    if (p.idle > 0 || p.started >= p.allowed) return;
+    if (start_worker()) ++p.started;
+    else p.allowed = p.started;
+}
+
 void wake_workers(size_t waiting_tasks) {
-    enum { TASKS_FOR_A_WORKER = 4 };
+    enum { TASKS_FOR_THE_FIRST = 4 };
     pool& p = the_pool();
     p.offered.fetch_add(1, std::memory_order_release);
-    if (p.idle == 0 && p.started < p.allowed && waiting_tasks >= TASKS_FOR_A_WORKER * (p.started + 1)) {
-        if (start_worker()) ++p.started;
-        else p.allowed = p.started;
-    } else if (p.sleeping) {
-        p.work.notify_one();
-    }
+    if (p.started == 0 && waiting_tasks >= TASKS_FOR_THE_FIRST) add_worker();
+    else if (p.sleeping) p.work.notify_one();
 }
+
+void note_result_missing() { add_worker(); }

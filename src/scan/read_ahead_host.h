@@ -21,7 +21,9 @@
 #include <mutex>
 #include <string>
 
-enum { WORKER_CAP = 16, WORKER_LIMIT = 64 };
+// The search takes a folder read ahead in about a sixth of the time a worker needs to read
+// it: more than six workers only wait for it, and slow each other down.
+enum { WORKER_CAP = 6, WORKER_LIMIT = 64 };
 
 // One piece of work: run without the lock, then finish with it held.
 struct ahead_task {
@@ -42,6 +44,9 @@ unsigned read_ahead_workers();
 // Tells an idle worker that there is new work (the lock held): so many tasks wait. A source
 // that hands out a task and has more wakes the next one.
 void wake_workers(size_t waiting_tasks);
+// The search found its next result not made yet (the lock held): one more worker, if none is
+// idle and the number allows.
+void note_result_missing();
 
 // The variable's name for a program path: "ZAVL_READ_AHEAD" for ".../zavl".
 std::string read_ahead_variable_name(const char* program_path);

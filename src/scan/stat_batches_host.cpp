@@ -97,6 +97,7 @@ std::shared_ptr<stat_batch> front_made(stat_batches& batches) {
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
     if (batches.queue.empty()) return nullptr;
     std::shared_ptr<stat_batch> front = batches.queue.front();
+    if (front->state != batch_state::done) note_result_missing();
     if (front->state == batch_state::waiting) {
         front->state = batch_state::running;
         hold.unlock();

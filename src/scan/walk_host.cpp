@@ -184,6 +184,7 @@ bool enter_folder(const char* path, search_target& target, host_search& search) 
     node->dos_length = dos.size();
     search.walk = true;
     search.step_node = held_node(walk, node);
+    if (node->state != walk_state::ready) note_result_missing();
     while (node->state == walk_state::reading) wait_for_workers(hold);
     if (node->state == walk_state::ready) return take_reading(hold, node, path, target, search);
     return open_itself(hold, node, path, target, search);
