@@ -1,8 +1,8 @@
 #include "app/messages.h"
 
-#include "app/exit.h"
 #include "rt/build_types.h"
 #include "rt/rt.h"
+#include "run/exit.h"
 #include "run/program.h"
 #include "show/reports.h"
 

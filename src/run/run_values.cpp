@@ -2,8 +2,8 @@
 // batch texts in fixed rooms.
 #include "run/run_values.h"
 
-#include "app/exit.h"
 #include "rt/rt.h"
+#include "run/exit.h"
 
 char**   target_specs = nullptr;
 unsigned target_spec_count = 0;

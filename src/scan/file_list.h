@@ -1,5 +1,6 @@
 // The file list of one directory group: entries read by the directory reader, filtered
-// by the exclusions, coloured by extension, sorted and shown.
+// by the exclusions, coloured by extension; read_directory (src/app/groups.h) has them
+// sorted and shown.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -50,9 +51,6 @@ extern file_entry* list_sentinel;    // spare entry heading merged lists
 
 // The stamp of the long-name find data that a listing shows (a STAMP_ bit).
 uint8_t listed_stamps(void);
-// Reads the current group's specifications into the list, removes the excluded entries,
-// sorts the list and shows it.
-void read_directory(void);
 // Append the entries one specification finds with the short-name or long-name search;
 // 1 when its folder could not be read (search_failure), else 0.
 uint8_t read_short_names(const char* spec);

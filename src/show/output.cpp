@@ -2,7 +2,7 @@
 // output; line counting and the full-screen pause; the title.
 #include "show/output.h"
 
-#include "app/exit.h"
+#include "run/exit.h"
 #include "run/run_values.h"
 #include "run/version.h"
 #include "settings/settings.h"

@@ -2,7 +2,7 @@
 // and the four size counters of every directory.
 #include "tree/tree_scan.h"
 
-#include "app/exit.h"
+#include "run/exit.h"
 #include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/exit.h"
+#include "run/exit.h"
 #include "run/program.h"
 #include "run/run_values.h"
 #include "settings/settings.h"

@@ -1,6 +1,6 @@
 #include "support/core_state.h"
 
-#include "app/exit.h"
+#include "run/exit.h"
 #include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "app/driver.h"
-#include "app/exit.h"
 #include "run/args.h"
+#include "run/exit.h"
 #include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"

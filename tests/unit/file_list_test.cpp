@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/exit.h"
+#include "app/groups.h"
+#include "run/exit.h"
 #include "run/run_values.h"
 #include "settings/settings.h"
 #include "config/config.h"

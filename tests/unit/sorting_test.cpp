@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/groups.h"
 #include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "app/groups.h"
 #include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"

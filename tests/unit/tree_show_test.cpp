@@ -2,6 +2,7 @@
 // written as plain text and compared with lines built from the table's column layout.
 #include <gtest/gtest.h>
 
+#include "run/exit.h"
 #include "run/run_values.h"
 #include "support/text_lines.h"
 
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/exit.h"
 #include "settings/settings.h"
 #include "config/config.h"
 #include "rt/rt.h"
