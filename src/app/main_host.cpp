@@ -8,18 +8,19 @@
 #include <new>
 #include <string>
 
-#include "app/args.h"
 #include "app/driver.h"
-#include "app/exit.h"
 #include "app/front_door_host.h"
 #include "app/messages.h"
 #include "app/startup.h"
 #include "app/user_config_host.h"
-#include "console/status_line_host.h"
+#include "rt/build_types.h"
 #include "rt/name_escape_host.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
+#include "run/exit.h"
+#include "run/program.h"
 #include "scan/scan_watch_host.h"
+#include "scan/status_line_host.h"
 
 namespace {
 int argument_count = 0;

@@ -2,6 +2,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "rt/build_types.h"
 #include "settings/color_tables.h"
 
 enum { CONFIG_LINE_CAP = 200 };    // a file line is handled in pieces of 199 characters
@@ -24,6 +25,10 @@ extern const unsigned    config_line_count;
 // and 20 tree level colours.
 extern const ext_color default_ext_colors[];
 extern const uint8_t   default_tree_colors[TREE_COLOR_LIMIT];
+
+// The configuration file beside the program (startup_ini_path fills it); empty when the
+// program has no such place.
+extern char program_ini_path[PATH_CAP];
 
 // Reads .\zavl.ini, else the file beside the program; writes the default file first when
 // neither can be read.

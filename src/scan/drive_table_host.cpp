@@ -19,9 +19,8 @@
 #include <cctype>
 #include <string_view>
 
-#include "app/args.h"
-#include "app/startup.h"
 #include "rt/build_types.h"
+#include "run/program.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The entries of the file list: cut from blocks, or one allocation each.
 #include "scan/entry_store.h"
 
-#include "app/exit.h"
 #include "rt/build_types.h"
 #include "rt/rt.h"
+#include "run/exit.h"
 
 namespace {
 

@@ -1,20 +1,14 @@
-// The directory reader: the entries of the current group's specifications, read with the
-// short-name or the long-name search, filtered by the exclusions, coloured, sorted, shown.
+// The directory reader: the entries of the specifications, read with the short-name or
+// the long-name search, filtered by the exclusions, coloured.
 #include "scan/file_list.h"
 
-#include "app/args.h"
-#include "app/exit.h"
-#include "app/messages.h"
+#include "run/run_values.h"
 #include "settings/color_tables.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/dos_services.h"
 #include "scan/entry_store.h"
 #include "scan/qualified_files.h"
-#include "scan/sorting.h"
-#include "scan/specs.h"
-#include "show/listing.h"
-#include "show/totals.h"
 
 file_entry* file_list = nullptr;
 file_entry* file_list_tail = nullptr;
@@ -61,6 +55,23 @@ struct color_memo {
 
 void forget_colors() {
     for (color_memo& memo : color_memos) memo.used = 0;
+}
+
+// However the run ends, the list is given back: its first reading registers the exit
+// handler, which clears the mark again as rt_exit lets go of it.
+bool release_registered = false;
+
+void release_at_exit() {
+    release_registered = false;
+    release_file_list();
+}
+
+// Each reading starts with the colour memo empty.
+void start_reading() {
+    forget_colors();
+    if (release_registered) return;
+    release_registered = true;
+    rt_atexit(release_at_exit);
 }
 
 void color_entry(file_entry* entry) {
@@ -174,7 +185,7 @@ bool differs_early(const char* a, const char* b) {
 }  // namespace
 
 uint8_t read_short_names(const char* spec) {
-    forget_colors();
+    start_reading();
     find_record found;
     if (short_find_first(spec, find_attr_mask, &found) != 0) return search_failure();
     do {
@@ -204,7 +215,7 @@ bool long_search_allows(uint8_t attr, uint8_t allowed) {
 // Only the stamp shown is asked of the search.
 uint8_t read_long_names(const char* spec) {
     lfn_find_data found;
-    forget_colors();
+    start_reading();
     if (take_qualified_file(spec, &found)) {
         uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
         if (long_search_allows(attr, find_attr_mask) && long_entry_listed(found)) add_long_entry(found);
@@ -264,25 +275,8 @@ int wild_match_spans(const char* a, size_t a_length, const char* b, size_t b_len
     return match_spans(a, a_length, b, b_length);
 }
 
-// A folder that cannot be read is reported once for its group; the group is still shown.
-void read_directory(void) {
-    uint8_t reported = 0;
-    for (unsigned i = group_first; i <= group_last && i < target_spec_count; ++i) {
-        uint8_t unread = long_names_active ? read_long_names(target_specs[i]) : read_short_names(target_specs[i]);
-        if (unread && !reported) {
-            report_unread_folder(group_dir);
-            reported = 1;
-        }
-    }
-    apply_exclusions();
-    gather_list_sums();
-    if (file_count > 0) order_file_list();
-    show_listing();
-}
-
 void release_file_list(void) {
     drop_all_entries(file_list);
-    forget_list_sums();
     file_list = nullptr;
     file_list_tail = nullptr;
     file_count = 0;

@@ -8,9 +8,8 @@
 
 #include <atomic>
 
-#include "app/args.h"
-#include "app/startup.h"
 #include "rt/build_types.h"
+#include "run/program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // appending glyph_text pieces rather than by placing bytes at fixed indexes.
 #include "show/junction_line.h"
 
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/glyphs.h"
 #include "rt/rt.h"

@@ -2,8 +2,8 @@
 // and the four size counters of every directory.
 #include "tree/tree_scan.h"
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/dos_services.h"

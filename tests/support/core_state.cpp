@@ -1,7 +1,7 @@
 #include "support/core_state.h"
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "app/groups.h"
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "config/config.h"
 #include "rt/build_types.h"

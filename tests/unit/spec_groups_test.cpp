@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
 #include "app/driver.h"
+#include "app/groups.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
@@ -20,6 +20,7 @@
 #include "tree/tree.h"
 #include "tree/tree_node.h"
 #include "tree/tree_scan.h"
+#include "tree/tree_show.h"
 #include "tree/tree_sort.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::vector<std::string> child_names(const tree_node* node) {
     return names;
 }
 
-// The spare node of the merges, made as the start-up makes it (exit_program frees it).
+// The spare node of the merges, made as the start-up makes it (the driver frees it at exit).
 void ensure_sentinel() {
     if (tree_sentinel) return;
     tree_sentinel = static_cast<tree_node*>(rt_alloc(sizeof(tree_node)));

@@ -2,14 +2,14 @@
 // written as plain text and compared with lines built from the table's column layout.
 #include <gtest/gtest.h>
 
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "support/text_lines.h"
 
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "app/args.h"
-#include "app/exit.h"
 #include "settings/settings.h"
 #include "config/config.h"
 #include "rt/rt.h"
