@@ -22,6 +22,8 @@ struct search_target {
     struct stat  folder_stat = {};   // the folder's stat, once asked (folder_checked)
     bool         folder_checked = false;
     bool         folder_is_folder = false;
+    bool         walk_step = false;  // folder and pattern only, found by the tree walk
+                                     // (walk_host.h); the rest is filled when needed
 };
 
 // Splits a DOS search path; false when it has no last part or wildcards before it.

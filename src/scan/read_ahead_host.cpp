@@ -27,8 +27,10 @@ struct pool {
     std::condition_variable progress;   // searches sleep here for results
     std::atomic<uint32_t>   offered{0};    // counts work offered (wake_workers)
     std::atomic<uint32_t>   finished{0};   // counts tasks finished
-    bool                    started = false;
-    unsigned                workers = 0;
+    bool                    counted = false;   // allowed is known
+    unsigned                allowed = 0;    // workers the process may have
+    unsigned                started = 0;    // workers made so far
+    unsigned                idle = 0;       // workers without a task (looking again or asleep)
     unsigned                sleeping = 0;   // workers asleep on work
     unsigned                waiting = 0;    // searches asleep on progress
     unsigned                running = 0;    // tasks begun and not yet let go of
@@ -84,28 +86,32 @@ void run_task(std::unique_lock<std::mutex>& hold, ahead_task& task) {
 }
 
 // Runs a task when there is one; else looks at the counter for a while without the lock and
-// sleeps on wake (counted in sleepers) when it has not moved. The lock is held around it.
+// sleeps on wake (counted in sleepers) when it has not moved; idle, when given, counts the
+// thread while it has no task. The lock is held around it.
 void work_or_wait(std::unique_lock<std::mutex>& hold, const std::atomic<uint32_t>& counter,
-                  std::condition_variable& wake, unsigned& sleepers) {
+                  std::condition_variable& wake, unsigned& sleepers, unsigned* idle) {
     ahead_task task;
     if (next_task(&task)) {
         run_task(hold, task);
         return;
     }
     uint32_t seen = counter.load(std::memory_order_acquire);
+    if (idle) ++*idle;
     hold.unlock();
     bool moved = spin_until_moved(counter, seen);
     hold = hold_ahead_lock();
-    if (moved || counter.load(std::memory_order_relaxed) != seen) return;
-    ++sleepers;
-    wake.wait(hold);
-    --sleepers;
+    if (!moved && counter.load(std::memory_order_relaxed) == seen) {
+        ++sleepers;
+        wake.wait(hold);
+        --sleepers;
+    }
+    if (idle) --*idle;
 }
 
 void work_loop() {
     pool& p = the_pool();
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
-    for (;;) work_or_wait(hold, p.offered, p.work, p.sleeping);
+    for (;;) work_or_wait(hold, p.offered, p.work, p.sleeping, &p.idle);
 }
 
 void* worker_main(void*) {
@@ -114,9 +120,9 @@ void* worker_main(void*) {
 }
 
 // Signals go to the program's own thread, whose handlers put the terminal back. A worker's
-// work needs little stack (its blocks are on the heap); a thread that cannot be made (no
-// memory, a process limit) is one worker fewer. Returns the workers made.
-unsigned start_workers(unsigned count) {
+// work needs little stack (its blocks are on the heap). False when the thread cannot be made
+// (no memory, a process limit): no more are tried.
+bool start_worker() {
     enum { WORKER_STACK_BYTES = 256 * 1024 };
     sigset_t all, old;
     sigfillset(&all);
@@ -125,11 +131,8 @@ unsigned start_workers(unsigned count) {
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, WORKER_STACK_BYTES);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    unsigned made = 0;
-    for (; made < count; ++made) {
-        pthread_t thread;
-        if (pthread_create(&thread, &attr, worker_main, nullptr) != 0) break;
-    }
+    pthread_t thread;
+    bool made = pthread_create(&thread, &attr, worker_main, nullptr) == 0;
     pthread_attr_destroy(&attr);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return made;
@@ -148,7 +151,7 @@ std::unique_lock<std::mutex> hold_ahead_lock() {
 
 void wait_for_workers(std::unique_lock<std::mutex>& hold) {
     pool& p = the_pool();
-    work_or_wait(hold, p.finished, p.progress, p.waiting);
+    work_or_wait(hold, p.finished, p.progress, p.waiting, nullptr);
 }
 
 void wait_for_idle_workers(std::unique_lock<std::mutex>& hold) {
@@ -182,16 +185,25 @@ unsigned workers_for(const char* setting, unsigned cores) {
 
 unsigned read_ahead_workers() {
     pool& p = the_pool();
-    if (!p.started) {
-        p.started = true;
+    if (!p.counted) {
+        p.counted = true;
         std::string variable = read_ahead_variable_name(startup_program_path());
-        p.workers = start_workers(workers_for(getenv(variable.c_str()), usable_cores()));
+        p.allowed = workers_for(getenv(variable.c_str()), usable_cores());
     }
-    return p.workers;
+    return p.allowed;
 }
 
-void wake_workers() {
+// Workers are made as the work comes: one more each time work is offered while every worker
+// has a task and more tasks wait than the workers there are could soon take, so a small
+// tree, which the search reads faster alone, makes none.
+void wake_workers(size_t waiting_tasks) {
+    enum { TASKS_FOR_A_WORKER = 4 };
     pool& p = the_pool();
     p.offered.fetch_add(1, std::memory_order_release);
-    if (p.sleeping) p.work.notify_one();
+    if (p.idle == 0 && p.started < p.allowed && waiting_tasks >= TASKS_FOR_A_WORKER * (p.started + 1)) {
+        if (start_worker()) ++p.started;
+        else p.allowed = p.started;
+    } else if (p.sleeping) {
+        p.work.notify_one();
+    }
 }

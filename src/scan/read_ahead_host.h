@@ -36,12 +36,12 @@ std::unique_lock<std::mutex> hold_ahead_lock();
 void wait_for_workers(std::unique_lock<std::mutex>& hold);
 // Waits (the lock held) until no task is running or holds anything.
 void wait_for_idle_workers(std::unique_lock<std::mutex>& hold);
-// The number of workers; the first call starts them. Called by the program's own thread,
-// without the lock.
+// The number of workers the process may have (they are made as work comes). Called by the
+// program's own thread, without the lock.
 unsigned read_ahead_workers();
-// Tells an idle worker that there is new work (the lock held). A source that hands out a task
-// and has more wakes the next one.
-void wake_workers();
+// Tells an idle worker that there is new work (the lock held): so many tasks wait. A source
+// that hands out a task and has more wakes the next one.
+void wake_workers(size_t waiting_tasks);
 
 // The variable's name for a program path: "ZAVL_READ_AHEAD" for ".../zavl".
 std::string read_ahead_variable_name(const char* program_path);

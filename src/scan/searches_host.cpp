@@ -180,7 +180,8 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
     host_entry entry;
     if (take_kept_entry(path, &name, &entry)) return give_one_entry(true, name, entry, required, allowed, data);
     search_target target;
-    if (!locate_search(path, &target)) {
+    bool walk = walk_active();
+    if (!(walk && locate_walk_step(path, &target)) && !locate_search(path, &target)) {
         errno = ENOENT;
         return 0;
     }
@@ -188,7 +189,7 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
         bool found = look_up(target, &name, &entry);
         return give_one_entry(found, name, entry, required, allowed, data);
     }
-    size_t slot = walk_active() ? open_walk_search(target) : open_search(target, false);
+    size_t slot = walk ? open_walk_search(path, target) : open_search(target, false);
     if (slot == NO_SLOT) return 0;
     host_search& search = searches[slot];
     search.pattern = target.pattern;

@@ -86,7 +86,7 @@ void top_up(host_search& search, stat_batches& batches) {
             batches.queued_names += batch->names.size();
             batches.queue.push_back(std::move(batch));
         }
-        wake_workers();
+        wake_workers(batches.queue.size());
         if (!more) return;
     }
 }
@@ -159,7 +159,8 @@ bool next_batch_task(ahead_task* task) {
             const std::shared_ptr<stat_batch>& batch = *at;
             if (batch->state != batch_state::waiting) continue;
             batch->state = batch_state::running;
-            if (std::next(at) != batches->queue.end()) wake_workers();
+            size_t after = static_cast<size_t>(batches->queue.end() - at) - 1;
+            if (after > 0) wake_workers(after);
             ++batches->running;
             std::shared_ptr<stat_batch> held = batch;
             int dir_fd = batches->dir_fd;

@@ -21,9 +21,10 @@ enum { LOOK_LIMIT = 4 * WINDOW_FOLDERS };
 
 // What a worker brings back: the folder, open, and its reading; none when it cannot be read.
 struct folder_result {
-    std::shared_ptr<folder_descriptor> folder;
-    std::unique_ptr<ahead_reading>     reading;
-    std::vector<std::string>           folders;   // its subfolders, in the order listed
+    std::shared_ptr<folder_descriptor>      folder;
+    std::unique_ptr<ahead_reading>          reading;
+    std::vector<std::string>                folders;    // its subfolders, in the order listed
+    std::vector<std::shared_ptr<walk_node>> children;   // their nodes
 };
 
 // The first folder of the waiting list a worker can open: its parent's descriptor is held.
@@ -79,6 +80,12 @@ bool read_entries(int fd, ahead_reading* reading, std::vector<std::string>* fold
             reading->complete = true;
             return true;
         }
+        size_t listed_count = 0;
+        for (ssize_t at = 0; at < got; ++listed_count) {
+            at += reinterpret_cast<const dirent64*>(block.get() + at)->d_reclen;
+        }
+        reading->entries.reserve(reading->entries.size() + listed_count);
+        reading->name_at.reserve(reading->name_at.size() + listed_count);
         for (ssize_t at = 0; at < got;) {
             const dirent64* found = reinterpret_cast<const dirent64*>(block.get() + at);
             at += found->d_reclen;
@@ -105,7 +112,9 @@ void read_ahead(folder_descriptor& parent, const std::string& name, folder_resul
     reading->inode = st.st_ino;
     reading->changed = st.st_ctim;
     reading->checkable = old_enough(st.st_ctim);
-    if (read_entries(fd, reading.get(), &result->folders)) result->reading = std::move(reading);
+    if (!read_entries(fd, reading.get(), &result->folders)) return;
+    result->reading = std::move(reading);
+    result->children = new_nodes(result->folders);
 }
 
 void finish_reading(walk_node* node, folder_result* result) {
@@ -120,12 +129,12 @@ void finish_reading(walk_node* node, folder_result* result) {
         if (!result->folders.empty() || !node->reading->complete) node->folder = std::move(result->folder);
         ++walk.ahead_count;
         walk.ahead_bytes += node->reading->bytes();
-        add_children(node, result->folders);
+        add_children(node, std::move(result->children));
     } else {
         node->state = walk_state::failed;
     }
     unlist(node);
-    if (window_open(walk)) wake_workers();
+    if (window_open(walk)) wake_workers(walk.waiting_count);
 }
 
 }  // namespace
@@ -141,7 +150,7 @@ bool next_walk_task(ahead_task* task) {
     node->state = walk_state::reading;
     ++walk.ahead_count;
     release_unneeded(node->parent);
-    if (window_open(walk)) wake_workers();
+    if (window_open(walk)) wake_workers(walk.waiting_count);
     std::shared_ptr<folder_result> result = std::make_shared<folder_result>();
     task->run = [held, parent, result] { read_ahead(*parent, held->name, result.get()); };
     task->finish = [held, result] { finish_reading(held.get(), result.get()); };

@@ -105,19 +105,27 @@ walk_node* next_in_walk(walk_node* node, bool descend) {
     return nullptr;
 }
 
-void add_children(walk_node* node, const std::vector<std::string>& names) {
+std::vector<std::shared_ptr<walk_node>> new_nodes(const std::vector<std::string>& names) {
+    std::vector<std::shared_ptr<walk_node>> made;
+    made.reserve(names.size());
+    for (const std::string& name : names) {
+        made.push_back(std::make_shared<walk_node>());
+        made.back()->name = name;
+    }
+    return made;
+}
+
+void add_children(walk_node* node, std::vector<std::shared_ptr<walk_node>>&& children) {
     walk_tree& walk = the_walk();
     walk_node* place = list_place(walk, node);
-    node->children.reserve(node->children.size() + names.size());
-    for (const std::string& name : names) {
-        std::shared_ptr<walk_node> child = std::make_shared<walk_node>();
+    node->children.reserve(node->children.size() + children.size());
+    for (std::shared_ptr<walk_node>& child : children) {
         child->parent = node;
         child->index = node->children.size();
-        child->name = name;
         list_before(walk, child.get(), place);
         node->children.push_back(std::move(child));
     }
-    node->waiting_children += names.size();
+    node->waiting_children += children.size();
     node->children_known = true;
 }
 
@@ -173,5 +181,6 @@ void reset_walk() {
     if (walk.top) drop_node(walk.top.get());
     walk.current = nullptr;
     walk.current_path.clear();
+    walk.current_dos.clear();
     walk.searching = false;
 }

@@ -118,7 +118,7 @@ void put_sizes(uint8_t color, bool totals_only, const char* const* texts) {
 
 void draw_node(const tree_node* node, uint16_t level) {
     uint8_t color = level_color(level);
-    rt_format(line_text, sizeof line_text, "%s%s", tree_prefix, node->name);
+    rt_format(line_text, sizeof line_text, "%s%s", tree_prefix, tree_name(node));
     size_t columns = rt_text_columns(line_text, rt_strlen(line_text));
     bool totals_only = wide_equal(node->bytes, node->total_bytes) && wide_equal(node->disk, node->total_disk);
     const char* texts[4];
