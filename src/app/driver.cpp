@@ -64,6 +64,7 @@ void run_action() {
 void check_specs(void) {
     char work[PATH_CAP];
     forget_qualified_files();
+    expect_qualified_files(target_spec_count);
     for (unsigned i = 0; i < target_spec_count; ++i) {
         rt_strlcpy(work, target_specs[i], sizeof work);
         uint8_t result = qualify_spec(work, settings.long_names_enabled);

@@ -127,10 +127,23 @@ int open_target_folder(search_target& target) {
 
 namespace {
 
+// Whether the target's folder, as written, has a kept table that does not hold the name as
+// written: then the name is spelled there without a failing look-up first, with the one stat
+// of the folder that its table (and a short name's alias) wants anyway.
+bool kept_table_lacks(search_target& target) {
+    struct stat st;
+    std::shared_ptr<const alias_table> kept = kept_table_at(target.folder, nullptr, &st);
+    if (!kept) return false;
+    target.folder_stat = st;
+    target.folder_checked = true;
+    target.folder_is_folder = S_ISDIR(st.st_mode);
+    return !kept->holds(target.pattern);
+}
+
 // The name as written, else the one equal regardless of case or by alias, in the folder
 // as written, else in its host spelling.
 bool find_entry(search_target& target, std::string* name, host_entry* entry) {
-    if (entry_at(joined(target.folder, target.pattern), entry, false)) {
+    if (!kept_table_lacks(target) && entry_at(joined(target.folder, target.pattern), entry, false)) {
         *name = target.pattern;
         return true;
     }

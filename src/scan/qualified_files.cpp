@@ -48,9 +48,15 @@ kept_file* find_slot(kept_file* slots, size_t room, const char* spec) {
     return &slots[i];
 }
 
-// Twice the room (16 slots at first), the kept entries moved over; false without memory.
-bool grow_table() {
-    size_t room = table_room ? table_room * 2 : 16;
+// The room for count entries with a quarter of the slots free.
+size_t room_for(size_t count) {
+    size_t room = 16;
+    while (room < count + count / 3 + 1) room *= 2;
+    return room;
+}
+
+// A table of room slots (a power of two), the kept entries moved over; false without memory.
+bool resize_table(size_t room) {
     kept_file* slots = static_cast<kept_file*>(rt_alloc(room * sizeof(kept_file)));
     if (!slots) return false;
     rt_memset(slots, 0, room * sizeof(kept_file));
@@ -62,6 +68,8 @@ bool grow_table() {
     table_room = room;
     return true;
 }
+
+bool grow_table() { return resize_table(table_room ? table_room * 2 : 16); }
 
 // A specification's length and where its last part (after its last backslash) begins.
 struct spec_text {
@@ -94,10 +102,14 @@ void note_qualified_file(const lfn_find_data& found) {
 
 void forget_noted_file(void) { noted.valid = false; }
 
+void expect_qualified_files(size_t count) {
+    if (room_for(count) > table_room) resize_table(room_for(count));
+}
+
 void keep_qualified_file(const char* spec) {
     if (!noted.valid) return;
     noted.valid = false;
-    if (2 * (table_used + 1) > table_room && !grow_table()) return;
+    if (4 * (table_used + 1) > 3 * table_room && !grow_table()) return;
     kept_file* slot = find_slot(table, table_room, spec);
     if (!slot->spec) ++table_used;
     spec_text text = measure(spec);

@@ -5,12 +5,16 @@
 // A kept entry belongs to the text that the qualification left in target_specs (the same
 // pointer, and a text of the same hash), and it is taken once.
 #pragma once
+#include <stddef.h>
+
 #include "scan/dos_services.h"
 
 // Notes what the long-name look-up of the specification being qualified found, and
 // forgets it again (each qualification starts with nothing noted).
 void note_qualified_file(const lfn_find_data& found);
 void forget_noted_file(void);
+// Makes room for count entries at once (they are kept without growing the room on the way).
+void expect_qualified_files(size_t count);
 // Keeps the noted entry for spec, the final text of a specification qualified as one file,
 // when spec ends in the entry's name. Without memory for it nothing is kept.
 void keep_qualified_file(const char* spec);
