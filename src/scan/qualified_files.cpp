@@ -1,5 +1,5 @@
 // The entries found by qualifying specifications of one file: a table open to addressing by
-// the specification's pointer, grown by doubling. A text freed and another one made at its
+// the file specification's pointer, grown by doubling. A text freed and another one made at its
 // place while the table lives would need another length and last part to be taken for it.
 #include "scan/qualified_files.h"
 
@@ -7,9 +7,9 @@
 
 namespace {
 
-// What the listing reads of a found entry; its name is the last part of the specification.
+// What the listing reads of a found entry; its name is the last part of the file specification.
 struct kept_file {
-    const char* spec;        // the specification's text in target_specs; null: a free slot
+    const char* spec;        // the file specification's text in target_specs; null: a free slot
     uint32_t    length;      // of that text, and the hash of its last part, against a
     uint32_t    hash;        // pointer that names another text by now
     uint8_t     taken;       // the listing has taken it

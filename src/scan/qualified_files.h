@@ -9,7 +9,7 @@
 
 #include "scan/dos_services.h"
 
-// Notes what the long-name look-up of the specification being qualified found, and
+// Notes what the long-name look-up of the file specification being qualified found, and
 // forgets it again (each qualification starts with nothing noted).
 void note_qualified_file(const lfn_find_data& found);
 void forget_noted_file(void);

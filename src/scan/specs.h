@@ -12,7 +12,7 @@ enum { VOLUME_LABEL_CAP = 14 };   // an 8.3 label without its dot, or "not used"
 enum qualify_result : uint8_t {
     QUALIFIED_PATTERN = 1,     // a full path ending in a pattern
     QUALIFIED_FILE = 4,        // one existing entry that is not a directory
-    QUALIFY_FAILED = 128,      // the specification cannot be resolved
+    QUALIFY_FAILED = 128,      // the file specification cannot be resolved
 };
 
 extern char     group_dir[PATH_CAP];        // drive and directory of the group, ending in '\'

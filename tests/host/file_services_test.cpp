@@ -486,7 +486,7 @@ TEST_F(FileServices, LinksAreNeverFollowed) {
 }
 
 // A direct look-up names an entry as a command line does: a link to a folder is the folder
-// (so the specification becomes a search inside it), under the link's own name.
+// (so the file specification becomes a search inside it), under the link's own name.
 TEST_F(FileServices, ALookUpTakesALinkToAFolderForTheFolder) {
     folder.make_dir("real");
     folder.make_file("real/a.txt", "12345");
