@@ -30,10 +30,8 @@ char* format_wide(const wide_count* counter, char* out) {
 }
 
 // The digits are written from the right in one pass, a comma before every fourth.
-char* format_ulong(uint32_t value, char* text) {
-    char scratch[ULONG_TEXT_CAP];
-    char* p = scratch + sizeof scratch - 1;
-    *p = 0;
+char* group_ulong(uint32_t value, char* end) {
+    char* p = end;
     unsigned in_group = 0;
     do {
         if (in_group == 3) {
@@ -44,7 +42,15 @@ char* format_ulong(uint32_t value, char* text) {
         value /= 10;
         ++in_group;
     } while (value);
-    rt_memcpy(text, p, static_cast<size_t>(scratch + sizeof scratch - p));
+    return p;
+}
+
+char* format_ulong(uint32_t value, char* text) {
+    char scratch[ULONG_TEXT_CAP];
+    char* end = scratch + sizeof scratch - 1;
+    *end = 0;
+    char* p = group_ulong(value, end);
+    rt_memcpy(text, p, static_cast<size_t>(end + 1 - p));
     return text;
 }
 

@@ -68,7 +68,7 @@ void put_frame_line(uint8_t color, uint8_t character) {
 
 void put_newline(void) {
     if (settings.color) console_newline();
-    else rt_out("\n");
+    else rt_out_bytes("\n", 1);
     check_pause();
 }
 

@@ -21,6 +21,9 @@ char* wide_to_digits(char* text, const wide_count* counter);
 char* group_digits(const char* digits, char* out);
 char* format_wide(const wide_count* counter, char* out);
 char* format_ulong(uint32_t value, char* text);
+// The grouped digits of value written backwards so that they end just before end (at most
+// ULONG_TEXT_CAP - 1 bytes, no terminator); returns where they begin.
+char* group_ulong(uint32_t value, char* end);
 // A file size grouped with commas into text (WIDE_TEXT_CAP bytes): the whole size on the
 // host, where sizes may pass 4 GiB; the same as format_ulong on DOS.
 char* format_size(file_size_t size, char* text);
