@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "scan/alias_tables_host.h"
 #include "scan/listed_entries_host.h"
 #include "scan/read_ahead_host.h"
 #include "scan/scan_watch_host.h"
@@ -20,6 +21,7 @@ enum class batch_state : uint8_t { waiting, running, done };
 struct stat_batch {
     std::shared_ptr<char[]>  block;     // the getdents64 block the names stand in
     std::vector<listed_name> names;     // names the pattern lets through, dots left out
+    std::vector<size_t>      positions; // short searches: names[i]'s place in the alias table
     std::vector<host_entry>  entries;   // entries[i] of names[i] when found[i]
     std::vector<uint8_t>     found;
     batch_state              state = batch_state::waiting;
@@ -49,8 +51,31 @@ void make_batch(stat_batch& batch, int dir_fd, bool walk) {
     }
 }
 
+// A short search's next names from its alias table (they stay there while the search
+// holds it), those whose aliases its pattern matches, as many as one block holds; false at
+// the table's end.
+bool read_table_names(host_search& search, std::vector<std::shared_ptr<stat_batch>>* made) {
+    enum { NAMES_PER_READ = 8 * BATCH_ENTRIES };
+    const alias_table& table = *search.table;
+    const std::vector<std::string>& aliases = table.aliases();
+    std::shared_ptr<stat_batch> batch;
+    for (size_t taken = 0; search.next_index < table.names.size() && taken < NAMES_PER_READ; ++taken) {
+        size_t i = search.next_index++;
+        if (!short_name_matches(search.form, aliases[i])) continue;
+        if (!batch || batch->names.size() == BATCH_ENTRIES) {
+            batch = std::make_shared<stat_batch>();
+            made->push_back(batch);
+        }
+        batch->names.push_back(listed_name{table.names[i].c_str(), table.kinds[i]});
+        batch->positions.push_back(i);
+    }
+    search.reading = search.next_index < table.names.size();
+    return search.reading;
+}
+
 // Reads one block of names into batches; false at the folder's end.
 bool read_block(host_search& search, std::vector<std::shared_ptr<stat_batch>>* made) {
+    if (search.is_short) return read_table_names(search, made);
     std::shared_ptr<char[]> block(new char[NAME_BLOCK_BYTES]);
     ssize_t got = getdents64(search.dir_fd, block.get(), NAME_BLOCK_BYTES);
     if (got <= 0) {
@@ -133,6 +158,7 @@ bool next_batched(host_search& search, const char** name, host_entry* entry) {
             if (!front->found[i]) continue;
             *entry = front->entries[i];
             *name = front->names[i].name;
+            if (!front->positions.empty()) search.found_position = front->positions[i];
             if (keep_found(search, *name, *entry)) return true;
         }
         std::unique_lock<std::mutex> hold = hold_ahead_lock();
