@@ -63,24 +63,26 @@ static int parse_cpus(const char* text, cpu_set_t* set) {
     return 1;
 }
 
-/* Reads the terminal until the child has closed it; answers "ESC [ 6 n" with a report of
-   the top left corner. Returns the bytes read. */
+/* Reads the terminal until the child has closed it, as fast as it can; answers "ESC [ 6 n"
+   (looked for with memmem, also across two reads) with a report of the top left corner.
+   Returns the bytes read. */
 static long long drain(int master) {
-    static char buffer[1 << 16];
+    static char buffer[3 + (1 << 16)];
     long long total = 0;
-    char tail[4] = {0, 0, 0, 0};
+    size_t kept = 0;   /* the last bytes of the previous read, at the buffer's start */
     for (;;) {
-        ssize_t got = read(master, buffer, sizeof buffer);
+        ssize_t got = read(master, buffer + kept, sizeof buffer - kept);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         total += got;
-        for (ssize_t i = 0; i < got; ++i) {
-            memmove(tail, tail + 1, 3);
-            tail[3] = buffer[i];
-            if (memcmp(tail, "\x1b[6n", 4) == 0) {
-                if (write(master, "\x1b[1;1R", 6) < 0) {}
-            }
+        size_t length = kept + (size_t)got;
+        if (memmem(buffer, length, "\x1b[6n", 4)) {
+            if (write(master, "\x1b[1;1R", 6) < 0) {}
+            kept = 0;
+            continue;
         }
+        kept = length < 3 ? length : 3;
+        memmove(buffer, buffer + length - kept, kept);
     }
     return total;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "run/program.h"
 #include "scan/dos_services.h"
 
 const char* startup_program_path(void) { return "zavl"; }

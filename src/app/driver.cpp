@@ -2,21 +2,24 @@
 // check of the specifications, the run's records, and then exactly one action.
 #include "app/driver.h"
 
-#include "app/args.h"
-#include "app/exit.h"
-#include "settings/settings.h"
+#include "app/groups.h"
 #include "app/startup.h"
 #include "config/config.h"
 #include "console/console.h"
 #include "drives/drives.h"
 #include "rt/rt.h"
+#include "run/args.h"
+#include "run/exit.h"
+#include "run/program.h"
+#include "run/run_values.h"
 #include "scan/dos_services.h"
 #include "scan/file_list.h"
+#include "scan/qualified_files.h"
 #include "scan/specs.h"
+#include "settings/settings.h"
 #include "show/output.h"
 #include "tree/tree_node.h"
-
-char program_ini_path[PATH_CAP];
+#include "tree/tree_show.h"
 
 namespace {
 
@@ -26,6 +29,16 @@ T* allocate_cleared() {
     if (!record) exit_program(EXIT_NO_MEMORY, nullptr);
     rt_memset(record, 0, sizeof(T));
     return record;
+}
+
+// The records the driver makes for the run, given back at every end of the run (an exit
+// handler: exit_program ends through rt_exit). The file list registers its own.
+void release_records() {
+    forget_qualified_files();
+    rt_free(list_sentinel);
+    list_sentinel = nullptr;
+    rt_free(tree_sentinel);
+    tree_sentinel = nullptr;
 }
 
 void make_sentinels() {
@@ -50,10 +63,13 @@ void run_action() {
 
 void check_specs(void) {
     char work[PATH_CAP];
+    forget_qualified_files();
+    expect_qualified_files(target_spec_count);
     for (unsigned i = 0; i < target_spec_count; ++i) {
         rt_strlcpy(work, target_specs[i], sizeof work);
         uint8_t result = qualify_spec(work, settings.long_names_enabled);
         replace_target_spec(i, work);
+        if (result == QUALIFIED_FILE) keep_qualified_file(target_specs[i]);
         if (result == QUALIFY_FAILED) {
             char text[LINE_CAP];
             rt_format(text, sizeof text, "path %s", target_specs[i]);
@@ -76,6 +92,7 @@ void print_lines(const char* const* lines) {
 }
 
 void run_driver(void) {
+    rt_atexit(release_records);
     make_number_texts();
     os_version = dos_version();
     console_note_attribute();

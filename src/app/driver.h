@@ -1,8 +1,6 @@
 // The program's main routine after the build's start-up.
 #pragma once
 
-extern char program_ini_path[];   // configuration file beside the program
-
 [[noreturn]] void run_driver(void);
 void check_specs(void);
 void default_spec(void);

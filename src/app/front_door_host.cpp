@@ -3,13 +3,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/args.h"
-#include "app/exit.h"
-#include "app/startup.h"
-#include "app/version.h"
 #include "rt/name_escape_host.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
+#include "run/args.h"
+#include "run/exit.h"
+#include "run/program.h"
+#include "run/run_values.h"
+#include "run/version.h"
 #include "settings/settings.h"
 
 namespace {

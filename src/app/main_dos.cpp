@@ -1,7 +1,8 @@
 // Start-up of the DOS build: the program's own path after the environment block, the
 // command tail at PSP:81h, and the configuration file beside the program.
-#include "app/args.h"
 #include "app/driver.h"
+#include "run/args.h"
+#include "run/program.h"
 #include "settings/settings.h"
 #include "app/startup.h"
 #include "rt/dos_call.h"

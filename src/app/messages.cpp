@@ -1,9 +1,9 @@
 #include "app/messages.h"
 
-#include "app/args.h"
-#include "app/exit.h"
-#include "app/startup.h"
+#include "rt/build_types.h"
 #include "rt/rt.h"
+#include "run/exit.h"
+#include "run/program.h"
 #include "show/reports.h"
 
 namespace {

@@ -1,9 +1,7 @@
-// What the start-up of each build hands the driver.
+// What the start-up of each build hands the driver (and startup_program_path, in
+// run/program.h).
 #pragma once
 
-// The program's own path as the system passes it (DOS: after the environment block;
-// host: the name it was started by).
-const char* startup_program_path(void);
 // Parses the command line: the DOS command tail at PSP:81h with parse_args, or on the
 // host each argument as one token.
 void startup_parse_command_line(void);

@@ -2,15 +2,10 @@
 #pragma once
 #include <stdint.h>
 
-enum { EXT_COLOR_LIMIT = 200 };    // entries of ext_colors
-enum { EXT_PATTERN_CAP = 7 };      // a pattern of at most 6 characters and its NUL
-enum { TREE_COLOR_LIMIT = 20 };    // entries of tree_colors
-enum { CONFIG_LINE_CAP = 200 };    // a file line is handled in pieces of 199 characters
+#include "rt/build_types.h"
+#include "settings/color_tables.h"
 
-struct ext_color {
-    uint8_t attr;                      // text attribute of matching names
-    char    pattern[EXT_PATTERN_CAP];  // ".C", ".HTM", wildcards allowed
-};
+enum { CONFIG_LINE_CAP = 200 };    // a file line is handled in pieces of 199 characters
 
 // One line of the default file. A line with a key is written "key=value" and its text,
 // and its key is what a key line of a file is matched against; a line without a key is
@@ -21,11 +16,6 @@ struct config_line {
     const char* text;    // written after the value, or the whole line; no line end
 };
 
-extern ext_color ext_colors[EXT_COLOR_LIMIT];
-extern uint16_t  ext_color_count;
-extern uint8_t   tree_colors[TREE_COLOR_LIMIT];   // colour of tree lines by depth
-extern uint16_t  tree_color_count;
-
 // The settings part of the default file, in the order of the file, which is also the
 // order a wildcard key line tries the keys in. On DOS this table and the built-in colours
 // lie in room that the heap takes over once the configuration is read (zavl_dos.ld).
@@ -35,6 +25,10 @@ extern const unsigned    config_line_count;
 // and 20 tree level colours.
 extern const ext_color default_ext_colors[];
 extern const uint8_t   default_tree_colors[TREE_COLOR_LIMIT];
+
+// The configuration file beside the program (startup_ini_path fills it); empty when the
+// program has no such place.
+extern char program_ini_path[PATH_CAP];
 
 // Reads .\zavl.ini, else the file beside the program; writes the default file first when
 // neither can be read.

@@ -3,10 +3,11 @@
 // settings in force when neither can be read.
 #include "config/config.h"
 
-#include "app/args.h"
-#include "app/driver.h"
 #include "rt/build_types.h"
 #include "rt/rt.h"
+#include "run/args.h"
+
+char program_ini_path[PATH_CAP];
 
 namespace {
 

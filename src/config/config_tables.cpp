@@ -1,12 +1,7 @@
-// The tables of the configuration file: what the file filled in, the lines of settings
-// a new file receives (their keys are those a file may set), and its built-in colours.
+// The tables of the configuration file: the lines of settings a new file receives (their
+// keys are those a file may set), and its built-in colours.
 #include "settings/settings.h"
 #include "config/config.h"
-
-ext_color ext_colors[EXT_COLOR_LIMIT];
-uint16_t  ext_color_count = 0;
-uint8_t   tree_colors[TREE_COLOR_LIMIT];
-uint16_t  tree_color_count = 0;
 
 // The settings part of the default file, line by line. The order of the keys decides
 // which field a wildcard key hits first: col* sets color. The two lines without a

@@ -55,13 +55,20 @@ void put_char(const cell_char* character) {
 
 bool is_control(char c) { return c == BEL || c == BS || c == LF || c == CR; }
 
-// Whether the byte at p is a character of one byte and one cell that shows as itself.
-bool plain_byte(const char* p) {
-    if (is_control(*p)) return false;
-    if (CELLS_ARE_BYTES) return true;
-    cell_char character;
-    return next_cell_char(p, &character) == 1 && character.width == 1 && character.text[0] == *p &&
-           character.text[1] == 0;
+// How many of the bytes from p on, at most room, are characters of one byte and one cell
+// that show as themselves. Where a cell holds one byte, every byte but a control is.
+// Where it holds more, a printable ASCII character is, unless a byte of another character
+// follows it (a mark after it would share its cell): known by the bytes alone.
+size_t plain_bytes(const char* p, size_t room) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(p);
+    size_t n = 0;
+    if (CELLS_ARE_BYTES) {
+        while (n < room && bytes[n] && !is_control(p[n])) ++n;
+        return n;
+    }
+    while (n < room && bytes[n] - 0x20u < 0x5Fu) ++n;
+    if (n > 0 && bytes[n] >= 0x80) --n;
+    return n;
 }
 
 // The plain bytes from p on, as far as the row has room: written with one writer call,
@@ -69,9 +76,7 @@ bool plain_byte(const char* p) {
 // byte or the cursor is outside.
 size_t put_run(const char* p) {
     if (!inside()) return 0;
-    size_t room = static_cast<size_t>(console.area_cols - console.cursor_col);
-    size_t n = 0;
-    while (n < room && p[n] && plain_byte(p + n)) ++n;
+    size_t n = plain_bytes(p, static_cast<size_t>(console.area_cols - console.cursor_col));
     if (n == 0) return 0;
     writer_text(console.cursor_col, console.cursor_row, p, static_cast<uint8_t>(n), console.write_attr);
     console.cursor_col = static_cast<uint8_t>(console.cursor_col + n);

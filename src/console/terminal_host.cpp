@@ -1,16 +1,20 @@
 // The console's writer on the host: the terminal on standard output, driven by escape
 // sequences. Cells become text at the terminal's cursor, attributes become 16-colour SGR
 // sequences (background 0 is the terminal's own background, foreground 7 its own
-// foreground, bit 7 a bright background), the cursor is moved only when the next cell is
-// not where the terminal's cursor already stands, and auto-wrap is off while the program
-// draws. Everything goes through the buffered standard output (rt_out_bytes), so plain
-// text and drawing keep their order; the buffer is handed over before a key is awaited
-// and at exit, when the terminal's state is put back.
+// foreground, bit 7 a bright background), and auto-wrap is off while the program draws.
+// As few bytes as draw the same screen: an SGR only where the attribute changes, naming
+// only the colour that changes; the cursor moved only when the next cell is not where
+// the terminal's cursor already stands, one row down by IND (ESC D: the line feed that
+// names no carriage return, so the terminal's output processing passes the text on in
+// one piece); the cells of one attribute that follow each other on a row written as one
+// run. Everything goes through the buffered standard output (rt_out_bytes), so plain
+// text and drawing keep their order: a run is handed on before anything else the writer
+// does, and the console ends every operation with a cursor question; the buffer is handed
+// over before a key is awaited and at exit, when the terminal's state is put back.
 // When standard output is not a terminal the writer draws nothing at all.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,10 +27,6 @@
 namespace {
 
 constexpr unsigned SIZE_LIMIT = 255;   // the console's columns and rows are 8-bit
-
-// ANSI colour numbers of the PC colours 0 to 7 (black, blue, green, cyan, red, magenta,
-// brown, light grey).
-const int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool drawing = false;                  // standard output is a terminal that takes escapes
 bool out_terminal = false;             // standard output is a terminal
@@ -42,12 +42,48 @@ uint8_t want_col = 0;                  // the console's hardware cursor
 uint8_t want_row = 0;
 unsigned long long own_mark = 0;       // rt_out byte count after the writer's last output
 
+// Cells waiting to be written as one piece: they follow each other on one row, in one
+// attribute, each one column wide.
+struct cell_run {
+    bool     active = false;
+    unsigned col = 0, row = 0;     // where the first one goes
+    unsigned next_col = 0;         // where the next one would go
+    uint8_t  attr = 0;
+    unsigned used = 0;
+    char     text[1024];
+} run;
+
+// The writer's bytes are sequences and cell texts that next_cell_char made visible: they
+// go to the terminal as they are.
 void emit(const char* bytes, size_t n) {
-    rt_out_bytes(bytes, n);
+    rt_out_shown_bytes(bytes, n);
     own_mark = rt_out_byte_count();
 }
 
 void emit(const char* text) { emit(text, std::strlen(text)); }
+
+// An escape sequence built in place: CSI, numbers, a final byte.
+struct sequence {
+    char     text[24];
+    unsigned used = 0;
+
+    sequence& add(char c) {
+        if (used < sizeof text) text[used++] = c;
+        return *this;
+    }
+    sequence& add_number(unsigned value) {
+        char digits[10];
+        unsigned n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value && n < sizeof digits);
+        while (n) add(digits[--n]);
+        return *this;
+    }
+    sequence& csi() { return add('\x1b').add('['); }
+    void send() { emit(text, used); }
+};
 
 // Text written to standard output by anyone else has moved the terminal's cursor.
 void notice_foreign_output() {
@@ -57,33 +93,59 @@ void notice_foreign_output() {
 void move_to(unsigned col, unsigned row) {
     notice_foreign_output();
     if (known_col == static_cast<int>(col) && known_row == static_cast<int>(row)) return;
-    char sequence[24];
     bool next_row = known_row >= 0 && known_row + 1 == static_cast<int>(row);
     if (known_row == static_cast<int>(row) && col == 0) {
-        std::snprintf(sequence, sizeof sequence, "\r");
+        emit("\r", 1);
     } else if (next_row && known_col == static_cast<int>(col)) {
-        std::snprintf(sequence, sizeof sequence, "\x1b[B");
+        emit("\x1b" "D", 2);   // IND; not on the last row, so it only moves down
     } else if (next_row && col == 0) {
-        std::snprintf(sequence, sizeof sequence, "\r\x1b[B");
+        emit("\r\x1b" "D", 3);
     } else {
-        std::snprintf(sequence, sizeof sequence, "\x1b[%u;%uH", row + 1, col + 1);
+        sequence().csi().add_number(row + 1).add(';').add_number(col + 1).add('H').send();
     }
-    emit(sequence);
     known_col = static_cast<int>(col);
     known_row = static_cast<int>(row);
 }
 
+// The SGR parameters of the PC colours: foreground 7 is the terminal's own foreground,
+// background 0 its own background; 8 to 15 are the bright colours.
+const char* const foreground_codes[16] = {"30", "34", "32", "36", "31", "35", "33", "39",
+                                          "90", "94", "92", "96", "91", "95", "93", "97"};
+const char* const background_codes[16] = {"49",  "44",  "42",  "46",  "41",  "45",  "43",  "47",
+                                          "100", "104", "102", "106", "101", "105", "103", "107"};
+
+// Names both colours when the terminal's are not known, else only those that change.
 void set_attr(uint8_t attr) {
     if (shown_attr == attr) return;
-    unsigned fg = attr & 0x0F;
-    unsigned bg = (attr >> 4) & 0x0F;
-    unsigned fg_code = fg == 7 ? 39 : (fg < 8 ? 30 : 90) + static_cast<unsigned>(ansi_of_pc[fg & 7]);
-    unsigned bg_code = bg == 0 ? 49 : (bg < 8 ? 40 : 100) + static_cast<unsigned>(ansi_of_pc[bg & 7]);
-    char sequence[24];
-    std::snprintf(sequence, sizeof sequence, "\x1b[%u;%um", fg_code, bg_code);
-    emit(sequence);
+    unsigned fg = attr & 0x0F, bg = (attr >> 4) & 0x0F;
+    bool fg_same = shown_attr >= 0 && (shown_attr & 0x0F) == static_cast<int>(fg);
+    bool bg_same = shown_attr >= 0 && ((shown_attr >> 4) & 0x0F) == static_cast<int>(bg);
+    char sgr[16] = "\x1b[";
+    size_t used = 2;
+    auto add = [&](const char* code) {
+        size_t n = std::strlen(code);
+        std::memcpy(sgr + used, code, n);
+        used += n;
+    };
+    if (!fg_same) add(foreground_codes[fg]);
+    if (!fg_same && !bg_same) add(";");
+    if (!bg_same) add(background_codes[bg]);
+    add("m");
+    emit(sgr, used);
     shown_attr = attr;
     terminal_note_colours(attr != 0x07);
+}
+
+// The waiting cells, handed on: the cursor stands after them, unless they reach the last
+// column (where the terminal's cursor may stay on the cell it wrote).
+void flush_run() {
+    if (!run.active) return;
+    run.active = false;
+    set_attr(run.attr);
+    move_to(run.col, run.row);
+    emit(run.text, run.used);
+    if (run.next_col < term_cols) known_col = static_cast<int>(run.next_col);
+    else known_col = known_row = -1;
 }
 
 void begin_drawing() {
@@ -103,6 +165,7 @@ void show_cursor(bool visible) {
 // At exit: the cursor back on the screen where the console left it, colours, wrap and
 // the cursor as the terminal had them, everything handed to the terminal.
 void finish_terminal() {
+    flush_run();
     if (drawing) {
         if (!cursor_shown) {
             move_to(want_col < term_cols ? want_col : term_cols - 1, want_row < term_rows ? want_row : term_rows - 1);
@@ -186,35 +249,63 @@ void writer_use_bios(void) {}
 void writer_cell(uint8_t col, uint8_t row, const cell_char* character, uint8_t attr) {
     if (!drawing) return;
     begin_drawing();
+    size_t length = std::strlen(character->text);
+    unsigned char first = static_cast<unsigned char>(character->text[0]);
+    bool simple = character->width == 1 && (first < 0x80 || length <= 4);
+    if (simple && run.active && run.row == row && run.next_col == col && run.attr == attr &&
+        run.used + length <= sizeof run.text) {
+        std::memcpy(run.text + run.used, character->text, length);
+        run.used += static_cast<unsigned>(length);
+        ++run.next_col;
+        return;
+    }
+    flush_run();
+    if (simple) {
+        run.active = true;
+        run.col = col;
+        run.row = row;
+        run.next_col = col + 1u;
+        run.attr = attr;
+        run.used = static_cast<unsigned>(length);
+        std::memcpy(run.text, character->text, length);
+        return;
+    }
     set_attr(attr);
     move_to(col, row);
-    emit(character->text);
-    unsigned char first = static_cast<unsigned char>(character->text[0]);
-    bool simple = character->width == 1 && (first < 0x80 || std::strlen(character->text) <= 4);
-    unsigned next = col + character->width;
-    if (simple && next < term_cols) known_col = static_cast<int>(next);
-    else known_col = known_row = -1;   // the last column, or a width the terminal may see otherwise
+    emit(character->text, length);
+    known_col = known_row = -1;   // a width the terminal may see otherwise
 }
 
-void writer_text(uint8_t col, uint8_t row, const char* bytes, uint8_t count, uint8_t attr) {
-    for (uint8_t i = 0; i < count; ++i) {
-        cell_char character{{bytes[i]}, 1};
-        writer_cell(static_cast<uint8_t>(col + i), row, &character, attr);
+void writer_text(uint8_t col, uint8_t row, const char* text, uint8_t count, uint8_t attr) {
+    if (!drawing) return;
+    begin_drawing();
+    if (!(run.active && run.row == row && run.next_col == col && run.attr == attr &&
+          run.used + count <= sizeof run.text)) {
+        flush_run();
+        run.active = true;
+        run.col = col;
+        run.row = row;
+        run.next_col = col;
+        run.attr = attr;
+        run.used = 0;
     }
+    std::memcpy(run.text + run.used, text, count);
+    run.used += count;
+    run.next_col += count;
 }
 
 void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
     if (!drawing || count == 0) return;
+    flush_run();
     begin_drawing();
     set_attr(attr);
     move_to(col, row);
-    char sequence[16];
-    std::snprintf(sequence, sizeof sequence, "\x1b[%uX", static_cast<unsigned>(count));
-    emit(sequence);
+    sequence().csi().add_number(count).add('X').send();
 }
 
 void writer_scroll(uint8_t lines, uint8_t attr) {
     if (!drawing) return;
+    flush_run();
     set_attr(attr);
     if (lines == 0) {
         emit("\x1b[2J");
@@ -222,15 +313,12 @@ void writer_scroll(uint8_t lines, uint8_t attr) {
     }
     begin_drawing();
     if (term_rows <= SIZE_LIMIT) {
-        // Line feeds at the bottom row: every terminal scrolls then, and keeps the lines
-        // that leave the screen in its history.
+        // Line feeds (IND) at the bottom row: every terminal scrolls then, and keeps the
+        // lines that leave the screen in its history; the cursor stays where it was.
         move_to(0, term_rows - 1);
-        for (uint8_t i = 0; i < lines; ++i) emit("\n");
-        known_col = known_row = -1;
+        for (uint8_t i = 0; i < lines; ++i) emit("\x1b" "D", 2);
     } else {
-        char sequence[16];
-        std::snprintf(sequence, sizeof sequence, "\x1b[%uS", static_cast<unsigned>(lines));
-        emit(sequence);
+        sequence().csi().add_number(lines).add('S').send();
     }
 }
 
@@ -238,15 +326,20 @@ void writer_cursor(uint8_t col, uint8_t row, bool visible) {
     want_col = col;
     want_row = row;
     if (!drawing) return;
+    flush_run();
     if (visible) move_to(col, row);
     show_cursor(visible);
 }
 
 void writer_bell(void) {
+    flush_run();
     if (drawing) emit("\a");
 }
 
-void writer_flush(void) { rt_out_flush(); }
+void writer_flush(void) {
+    flush_run();
+    rt_out_flush();
+}
 
 // A file or a pipe is read by a program or kept: no page ends there.
 bool writer_pages_output(void) { return out_terminal; }
@@ -254,6 +347,7 @@ bool writer_pages_output(void) { return out_terminal; }
 // After a resize the terminal may have moved what it shows: the cursor is asked again,
 // and the next move is made in full.
 bool writer_new_size(screen_start* start) {
+    flush_run();
     if (!drawing || terminal_resize_count() == seen_resizes) return false;
     unsigned old_cols = term_cols, old_rows = term_rows;
     read_window_size();
@@ -267,6 +361,7 @@ bool writer_new_size(screen_start* start) {
 // After a suspension the shell has written on the terminal and put its colours back:
 // where its cursor stands and which colours it shows are known no more.
 uint16_t writer_read_key(const char*) {
+    flush_run();
     uint16_t key = terminal_read_key();
     if (key == KEY_RESUMED) {
         known_col = known_row = -1;

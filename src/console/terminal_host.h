@@ -11,6 +11,10 @@
 void terminal_note_wrap_off(bool off);
 void terminal_note_cursor_hidden(bool hidden);
 void terminal_note_colours(bool set);
+// A step that every restoring of the terminal from a signal takes first; it must be
+// async-signal-safe. The status line of a long scan erases itself there, so a run cut
+// short by Ctrl-C leaves no line behind (scan/status_line_host.h).
+void terminal_set_erase_step(void (*step)(void));
 // Installs the handlers of Ctrl-C, Ctrl-\, termination, hang-up, suspension and window
 // size changes (once).
 void terminal_install_signal_handlers(void);

@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-#include "console/status_line_host.h"
 #include "console/terminal_host.h"
 
 namespace {
@@ -32,6 +31,7 @@ termios found_mode;                        // its mode at start
 termios quiet_mode;
 termios raw_mode;
 bool handlers_installed = false;
+void (*volatile erase_step)(void) = nullptr;   // terminal_set_erase_step
 
 const int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
@@ -53,7 +53,7 @@ void write_all(const char* bytes, size_t n) {
 // Puts the terminal back from a signal handler; the flags keep their values, so the
 // state can be taken up again after a suspension.
 void restore_now(void) {
-    status_line_erase_now();
+    if (erase_step) erase_step();
     char buffer[32];
     size_t used = 0;
     if (colours_set) append(buffer, &used, "\x1b[0m");
@@ -118,6 +118,8 @@ void install(int signal_number, void (*handler)(int)) {
 void terminal_note_wrap_off(bool off) { wrap_off = off; }
 void terminal_note_cursor_hidden(bool hidden) { cursor_hidden = hidden; }
 void terminal_note_colours(bool set) { colours_set = set; }
+
+void terminal_set_erase_step(void (*step)(void)) { erase_step = step; }
 
 void terminal_install_signal_handlers(void) {
     if (handlers_installed) return;

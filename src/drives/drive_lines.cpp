@@ -1,7 +1,6 @@
 // The line of one drive: CD-ROM, JOIN and SUBST lines from the structure entry, and
 // the measured line of a local or network drive from the extended free-space call or,
 // where that fails, from the classic one.
-#include "app/args.h"
 #include "settings/settings.h"
 #include "drives/summary_state.h"
 #include "rt/rt.h"

@@ -2,8 +2,7 @@
 // ends, and the totals line of the drives it could measure.
 #include "drives/drives.h"
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "run/exit.h"
 #include "settings/settings.h"
 #include "drives/summary_state.h"
 #include "rt/rt.h"

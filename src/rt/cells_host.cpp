@@ -67,7 +67,8 @@ size_t next_cell_char(const char* text, cell_char* cell) {
         cell->text[0] = static_cast<char>(c);
         cell->text[1] = 0;
         cell->width = 1;
-        return attach_marks(p, 1, cell);
+        // Marks are no ASCII characters: before one (or the end) there is none to attach.
+        return p[1] < 0x80 ? 1 : attach_marks(p, 1, cell);
     }
     if (c == NAME_ESCAPE && p[1]) {
         set_text(cell, visible_control(static_cast<unsigned char>(p[1] ^ 0x40)), 1);

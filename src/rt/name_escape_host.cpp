@@ -16,12 +16,34 @@ void escape_name(std::string_view raw, std::string& out) {
     out.append(raw.substr(start));
 }
 
+namespace {
+
+// The bytes of text (length bytes) before the first that needs an escape, looked at eight
+// at a time: a word holds one when a byte is below 0x20, 0x7F or NAME_ESCAPE (the
+// classic tests for a zero byte, on the word, on it XOR 0x7F..., on it XOR 0xC0...).
+size_t plain_prefix(const unsigned char* text, size_t length) {
+    const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+    size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        uint64_t below_space = (word - 0x20 * ones) & ~word & tops;
+        uint64_t del = word ^ (0x7F * ones), escape = word ^ (uint64_t{NAME_ESCAPE} * ones);
+        uint64_t is_del = (del - ones) & ~del & tops, is_escape = (escape - ones) & ~escape & tops;
+        if (below_space | is_del | is_escape) break;
+    }
+    while (at < length && !needs_escape(text[at])) ++at;
+    return at;
+}
+
+}  // namespace
+
 // Names of a folder come by the thousand and seldom hold a byte to escape: the bytes up to
 // the first such byte are measured and copied at once.
 bool escape_name(const char* raw, char* dst, size_t cap) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(raw);
-    size_t plain = 0;
-    while (p[plain] && !needs_escape(p[plain])) ++plain;
+    size_t length = std::strlen(raw);
+    size_t plain = plain_prefix(p, length);
     if (plain < cap) {
         std::memcpy(dst, raw, plain);
         if (!p[plain]) {

@@ -112,13 +112,17 @@ const char* terminal_form(const unsigned char* p, size_t n, size_t* used) {
     return nullptr;
 }
 
+// The hook of the next output runs once, before it.
+void run_out_hook() {
+    if (!out_hook) return;
+    void (*hook)(void) = out_hook;
+    out_hook = nullptr;
+    hook();
+}
+
 // Escaped name bytes become raw bytes, or visible characters on a terminal.
 void out_decoded(const char* bytes, size_t n) {
-    if (out_hook) {
-        void (*hook)(void) = out_hook;
-        out_hook = nullptr;
-        hook();
-    }
+    run_out_hook();
     out_total += n;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     size_t start = 0;
@@ -257,9 +261,10 @@ int next_text_char(rt_file* file) {
         file->held = EOF;
         return c;
     }
-    int c = std::getc(file->stream);
+    // The stream is this file's alone: no other thread takes from it, so no lock is taken.
+    int c = getc_unlocked(file->stream);
     if (c == '\r') {
-        int d = std::getc(file->stream);
+        int d = getc_unlocked(file->stream);
         if (d == '\n') return '\n';
         if (d != EOF) std::ungetc(d, file->stream);
     }
@@ -396,6 +401,13 @@ const char* rt_error_text(void) {
 void rt_err_line(const char* text) { write_err_line(shown_on_stderr(text)); }
 
 void rt_out(const char* text) { out_decoded(text, std::strlen(text)); }
+
+void rt_out_shown_bytes(const char* bytes, size_t n) {
+    run_out_hook();
+    out_total += n;
+    buffer_out(bytes, n);
+}
+
 void rt_out_bytes(const char* bytes, size_t n) { out_decoded(bytes, n); }
 
 void rt_out_flush(void) {

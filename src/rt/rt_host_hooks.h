@@ -17,6 +17,10 @@ void rt_set_out_is_terminal(bool terminal);
 // Bytes handed to rt_out and rt_out_bytes so far: the terminal console, which writes
 // through them too, learns from it whether other text moved the terminal's cursor.
 unsigned long long rt_out_byte_count(void);
+// rt_out_bytes of bytes that are already fit to be shown on the terminal as they are (the
+// terminal console's own escape sequences and cells, whose texts it made visible): they
+// are counted and buffered without being looked through for names' bytes again.
+void rt_out_shown_bytes(const char* bytes, size_t n);
 // Called once when a write to standard output fails (the error noted for rt_perror); from
 // then on standard output takes everything and writes nothing. The handler ends the run.
 void rt_set_out_failure_handler(void (*handler)(void));

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,19 @@ bool same_time(const struct timespec& a, const struct timespec& b) {
 bool same_directory(const cached_table& kept, const struct stat& st) {
     return kept.device == st.st_dev && kept.inode == st.st_ino && same_time(kept.modified, st.st_mtim) &&
            same_time(kept.changed, st.st_ctim);
+}
+
+// A directory's change times are taken from a clock that may move in ticks of a few
+// milliseconds: a change in the same tick as the one before the table was read would leave
+// them as they were. So a table is kept only when its directory last changed a while before
+// it was read; one read sooner serves its question and is read again for the next.
+bool settled_before_now(const struct stat& st) {
+    enum : int64_t { SETTLED_NANOSECONDS = 20 * 1000 * 1000 };
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    auto nanoseconds = [](const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    int64_t latest = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
+    return nanoseconds(now) - latest >= SETTLED_NANOSECONDS;
 }
 
 // The kept table of the directory with this stat, or null.
@@ -122,7 +136,7 @@ std::shared_ptr<const alias_table> directory_aliases(int dir_fd, const std::stri
     if (std::shared_ptr<const alias_table> kept = kept_table(st)) return kept;
     std::shared_ptr<alias_table> table = read_table(dir_fd);
     if (!table) return nullptr;
-    keep_table(st, path, table);
+    if (settled_before_now(st)) keep_table(st, path, table);
     return table;
 }
 
@@ -135,10 +149,10 @@ std::shared_ptr<const alias_table> folder_aliases(const std::string& folder, con
     return table;
 }
 
-std::shared_ptr<const alias_table> kept_table_at(const std::string& folder, struct stat* st) {
+std::shared_ptr<const alias_table> kept_table_at(const std::string& folder, const char* asked, struct stat* st) {
     for (cached_table& kept : cache) {
         if (kept.path != folder) continue;
-        if (stat(folder.c_str(), st) != 0 || !same_directory(kept, *st)) return nullptr;
+        if (stat(asked ? asked : folder.c_str(), st) != 0 || !same_directory(kept, *st)) return nullptr;
         kept.used = ++use_clock;
         return kept.table;
     }

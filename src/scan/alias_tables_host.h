@@ -48,5 +48,6 @@ std::shared_ptr<const alias_table> directory_aliases(int dir_fd, const std::stri
 // kept table is found without opening the folder.
 std::shared_ptr<const alias_table> folder_aliases(const std::string& folder, const struct stat& st);
 // The kept table read by the host path folder, when the folder there is still the same
-// directory unchanged (one stat, into st); null otherwise, or when none was read so.
-std::shared_ptr<const alias_table> kept_table_at(const std::string& folder, struct stat* st);
+// directory unchanged (one stat, into st, of asked when not null: a shorter name of the
+// folder relative to the working directory); null otherwise, or when none was read so.
+std::shared_ptr<const alias_table> kept_table_at(const std::string& folder, const char* asked, struct stat* st);

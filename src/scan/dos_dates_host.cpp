@@ -29,9 +29,11 @@ uint8_t day_starts[DAY_COUNT + 1];   // the offset at each day's start
 quarter_slot quarters[QUARTER_SLOTS];
 bool zone_read = false;
 
-int64_t floor_div(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+// a / B rounded down; B is a constant of the code, so the division is a multiplication.
+template <int64_t B>
+int64_t floor_div(int64_t a) {
+    int64_t q = a / B;
+    return (a % B != 0 && a < 0) ? q - 1 : q;
 }
 
 int64_t offset_at(int64_t seconds) {
@@ -45,7 +47,7 @@ int64_t offset_at(int64_t seconds) {
 }
 
 int64_t quarter_offset(int64_t seconds) {
-    int64_t slot = floor_div(seconds, SLOT_SECONDS);
+    int64_t slot = floor_div<SLOT_SECONDS>(seconds);
     quarter_slot& entry = quarters[static_cast<uint64_t>(slot) % QUARTER_SLOTS];
     if (entry.slot != slot) {
         entry.offset = offset_at(slot * SLOT_SECONDS);
@@ -67,56 +69,61 @@ uint8_t day_start(int64_t index) {
 }
 
 int64_t local_offset(int64_t seconds) {
-    int64_t index = floor_div(seconds, SECONDS_PER_DAY) - FIRST_DAY;
+    int64_t index = floor_div<SECONDS_PER_DAY>(seconds) - FIRST_DAY;
     if (index < 0 || index >= DAY_COUNT) return quarter_offset(seconds);
     uint8_t start = day_start(index);
     if (start == START_ODD || start != day_start(index + 1)) return quarter_offset(seconds);
     return (start - OFFSET_BIAS) * SLOT_SECONDS;
 }
 
-// Year, month and day of a day number counted from 1970-01-01 (proleptic Gregorian).
-void civil_from_days(int64_t days, int64_t* year, unsigned* month, unsigned* day) {
-    days += 719468;
-    int64_t era = floor_div(days, 146097);
-    int64_t day_of_era = days - era * 146097;
-    int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    int64_t shifted_month = (5 * day_of_year + 2) / 153;
-    *day = static_cast<unsigned>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
-    *month = static_cast<unsigned>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
-    *year = year_of_era + era * 400 + (*month <= 2 ? 1 : 0);
+// The local seconds of the DOS years: 1980-01-01 00:00:00 up to 2108-01-01 00:00:00,
+// which is less than 2^32 seconds later, so the calendar is reckoned in 32 bits.
+enum : int64_t { FIRST_DOS_SECOND = 315532800, END_DOS_SECOND = 4354819200 };
+// Days from 0000-03-01 (the start of a 400-year era of the proleptic Gregorian calendar,
+// counted from March so that the leap day ends a year) to 1980-01-01.
+enum : uint32_t { ERA_DAYS_TO_1980 = 719468 + 3652 };
+
+// The DOS date word of a day counted from 1980-01-01.
+uint16_t dos_date_of_day(uint32_t day) {
+    uint32_t days = day + ERA_DAYS_TO_1980;
+    uint32_t era = days / 146097;
+    uint32_t day_of_era = days - era * 146097;
+    uint32_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    uint32_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    uint32_t shifted_month = (5 * day_of_year + 2) / 153;
+    uint32_t day_of_month = day_of_year - (153 * shifted_month + 2) / 5 + 1;
+    uint32_t month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
+    uint32_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+    return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day_of_month);
 }
 
 }  // namespace
 
 dos_stamp dos_stamp_of(int64_t seconds) {
     int64_t local = seconds + local_offset(seconds);
-    int64_t days = floor_div(local, SECONDS_PER_DAY);
-    int64_t second_of_day = local - days * SECONDS_PER_DAY;
-    // The files of one folder mostly share their day: its calendar date is kept.
-    static int64_t last_days = INT64_MIN, last_year = 0;
-    static unsigned last_month = 0, last_day = 0;
-    if (days != last_days) {
-        civil_from_days(days, &last_year, &last_month, &last_day);
-        last_days = days;
-    }
-    int64_t year = last_year;
-    unsigned month = last_month, day = last_day;
     dos_stamp stamp;
-    if (year < 1980) {
+    if (local < FIRST_DOS_SECOND) {
         stamp.date = (1 << 5) | 1;
         stamp.time = 0;
-    } else if (year > 2107) {
+        return stamp;
+    }
+    if (local >= END_DOS_SECOND) {
         stamp.date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
         stamp.time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
-    } else {
-        unsigned second = static_cast<unsigned>(second_of_day);   // below 86400
-        unsigned hours = second / 3600;
-        unsigned minutes = second / 60 % 60;
-        unsigned halves = second % 60 / 2;
-        stamp.date = static_cast<uint16_t>((static_cast<unsigned>(year - 1980) << 9) | (month << 5) | day);
-        stamp.time = static_cast<uint16_t>((hours << 11) | (minutes << 5) | halves);
+        return stamp;
     }
+    uint32_t since_1980 = static_cast<uint32_t>(local - FIRST_DOS_SECOND);
+    uint32_t day = since_1980 / 86400;
+    uint32_t second = since_1980 - day * 86400;
+    // The files of one folder mostly share their day: its date word is kept.
+    static uint32_t last_day = UINT32_MAX;
+    static uint16_t last_date = 0;
+    if (day != last_day) {
+        last_date = dos_date_of_day(day);
+        last_day = day;
+    }
+    stamp.date = last_date;
+    stamp.time = static_cast<uint16_t>((second / 3600 << 11) | (second / 60 % 60 << 5) | (second % 60 / 2));
     return stamp;
 }
 

@@ -3,6 +3,8 @@
 #include "scan/drive_table_host.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,15 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <cctype>
 #include <string_view>
 
-#include "app/args.h"
-#include "app/startup.h"
 #include "rt/build_types.h"
+#include "run/program.h"
 
 namespace {
 
@@ -122,7 +123,12 @@ bool parse_mount_line(const std::string& line, host_mount* mount) {
     while (dash < fields.size() && fields[dash] != "-") ++dash;
     if (dash + 2 >= fields.size()) return false;
     unsigned major = 0, minor = 0;
-    if (std::sscanf(std::string(fields[2]).c_str(), "%u:%u", &major, &minor) != 2) return false;
+    std::string_view device = fields[2];
+    const char* end = device.data() + device.size();
+    auto [colon, bad_major] = std::from_chars(device.data(), end, major);
+    if (bad_major != std::errc() || colon == end || *colon != ':') return false;
+    auto [rest, bad_minor] = std::from_chars(colon + 1, end, minor);
+    if (bad_minor != std::errc() || rest != end) return false;
     mount->dev_major = major;
     mount->dev_minor = minor;
     mount->mount_root = decode_octal(fields[3]);
@@ -134,10 +140,30 @@ bool parse_mount_line(const std::string& line, host_mount* mount) {
     return true;
 }
 
+// The whole of a file the kernel makes, read with plain reads: a C++ stream would first
+// set up the library's locales, a good part of a short run's start.
+std::string read_whole_file(const char* path) {
+    std::string text;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[8192];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return text;
+}
+
 void read_mounts(void) {
-    std::ifstream in("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(in, line)) {
+    std::string text = read_whole_file("/proc/self/mountinfo");
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string line(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         host_mount mount;
         if (parse_mount_line(line, &mount)) state.mounts.push_back(mount);
     }

@@ -1,7 +1,8 @@
-// Where the file list's entries live. With ENTRY_BLOCK_BYTES (src/rt/build_types.h) the
-// entries of a list are cut one after another from large blocks, which go back to the heap
-// whole when the list is released: no allocation of its own per entry, no walk through the
-// sorted list to free it, and a listing of many entries that lies in memory in read order.
+// Where the file list's entries live. With STORE_BLOCK_BYTES (src/rt/build_types.h) the
+// entries of a list are cut one after another from large blocks (block_store.h), which go
+// back to the heap whole when the list is released: no allocation of its own per entry, no
+// walk through the sorted list to free it, and a listing of many entries that lies in memory
+// in read order.
 // Without (the DOS build), every entry is an allocation of its own, freed as it leaves.
 #pragma once
 #include <stddef.h>

@@ -1,24 +1,28 @@
-// The directory reader: the entries of the current group's specifications, read with the
-// short-name or the long-name search, filtered by the exclusions, coloured, sorted, shown.
+// The directory reader: the entries of the specifications, read with the short-name or
+// the long-name search, filtered by the exclusions, coloured.
 #include "scan/file_list.h"
 
-#include "app/args.h"
-#include "app/exit.h"
-#include "app/messages.h"
+#include "run/run_values.h"
+#include "settings/color_tables.h"
 #include "settings/settings.h"
-#include "config/config.h"
 #include "rt/rt.h"
 #include "scan/dos_services.h"
 #include "scan/entry_store.h"
-#include "scan/sorting.h"
-#include "scan/specs.h"
-#include "show/listing.h"
-#include "show/totals.h"
+#include "scan/qualified_files.h"
 
 file_entry* file_list = nullptr;
 file_entry* file_list_tail = nullptr;
 int         file_count = 0;
 file_entry* list_sentinel = nullptr;
+
+// By fdate_option: the last access, the creation, or for any other value the last write.
+uint8_t listed_stamps(void) {
+    switch (settings.fdate_option) {
+    case DATE_LAST_ACCESS: return STAMP_LAST_ACCESS;
+    case DATE_CREATION: return STAMP_CREATION;
+    default: return STAMP_LAST_WRITE;
+    }
+}
 
 namespace {
 
@@ -38,9 +42,55 @@ file_entry* new_entry(size_t name_length) {
     return entry;
 }
 
+// The colours of the extensions met last, by a hash of the extension: a folder holds few
+// extensions, each named by many files, and each would try the patterns of ext_colors one
+// by one. Emptied as each reading starts, since the table and the settings may change
+// between readings.
+enum { COLOR_MEMO_SLOTS = 16 };
+struct color_memo {
+    char    ext[EXT_CAP];
+    uint8_t attr;
+    uint8_t used;
+} color_memos[COLOR_MEMO_SLOTS];
+
+void forget_colors() {
+    for (color_memo& memo : color_memos) memo.used = 0;
+}
+
+// However the run ends, the list is given back: its first reading registers the exit
+// handler, which clears the mark again as rt_exit lets go of it.
+bool release_registered = false;
+
+void release_at_exit() {
+    release_registered = false;
+    release_file_list();
+}
+
+// Each reading starts with the colour memo empty.
+void start_reading() {
+    forget_colors();
+    if (release_registered) return;
+    release_registered = true;
+    rt_atexit(release_at_exit);
+}
+
+void color_entry(file_entry* entry) {
+    unsigned hash = 0;
+    for (const char* c = entry->ext; *c; ++c) hash = hash * 31 + static_cast<unsigned char>(*c);
+    color_memo& memo = color_memos[hash % COLOR_MEMO_SLOTS];
+    if (memo.used && rt_strcmp(memo.ext, entry->ext) == 0) {
+        entry->name_color = memo.attr;
+        return;
+    }
+    assign_color(entry);
+    rt_memcpy(memo.ext, entry->ext, EXT_CAP);
+    memo.attr = entry->name_color;
+    memo.used = 1;
+}
+
 // Colours, marks and appends a filled entry.
 void append_entry(file_entry* entry) {
-    if (settings.color) assign_color(entry);
+    if (settings.color) color_entry(entry);
     entry->is_dir = static_cast<uint8_t>(entry->attr & ATTR_DIRECTORY);
     entry->next = nullptr;
     if (file_list) file_list_tail->next = entry;
@@ -74,18 +124,9 @@ void add_short_entry(const find_record& found) {
     append_entry(entry);
 }
 
-// The stamp a long-name listing shows, by fdate_option: the last access, the creation,
-// or for any other value the last write.
-uint8_t listed_stamp_bit() {
-    switch (settings.fdate_option) {
-    case DATE_LAST_ACCESS: return STAMP_LAST_ACCESS;
-    case DATE_CREATION: return STAMP_CREATION;
-    default: return STAMP_LAST_WRITE;
-    }
-}
 
 const dos_stamp& listed_stamp(const lfn_find_data& found) {
-    switch (listed_stamp_bit()) {
+    switch (listed_stamps()) {
     case STAMP_LAST_ACCESS: return found.last_access;
     case STAMP_CREATION: return found.creation;
     default: return found.last_write;
@@ -144,6 +185,7 @@ bool differs_early(const char* a, const char* b) {
 }  // namespace
 
 uint8_t read_short_names(const char* spec) {
+    start_reading();
     find_record found;
     if (short_find_first(spec, find_attr_mask, &found) != 0) return search_failure();
     do {
@@ -154,23 +196,39 @@ uint8_t read_short_names(const char* spec) {
     return 0;
 }
 
+// Whether the long-name reader lists an entry its search found.
+bool long_entry_listed(const lfn_find_data& found) {
+    uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
+    if (attr & ATTR_VOLUME) return false;
+    if (attr & ATTR_DIRECTORY) return settings.list_mode != LIST_FILES_ONLY && !is_dot_entry(found.name);
+    return true;
+}
+
+// The long-name search's rule for its allowed attributes: hidden, system, directory and
+// volume entries only where allowed has their bit.
+bool long_search_allows(uint8_t attr, uint8_t allowed) {
+    const uint8_t guarded = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY | ATTR_VOLUME;
+    return (attr & guarded & ~allowed) == 0;
+}
+
+// A specification of one file whose entry its qualification found is not looked up again.
 // Only the stamp shown is asked of the search.
 uint8_t read_long_names(const char* spec) {
     lfn_find_data found;
-    lfn_find_stamps(listed_stamp_bit());
+    start_reading();
+    if (take_qualified_file(spec, &found)) {
+        uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
+        if (long_search_allows(attr, find_attr_mask) && long_entry_listed(found)) add_long_entry(found);
+        return 0;
+    }
+    lfn_find_stamps(listed_stamps());
     uint16_t handle = lfn_find_first(spec, 0, find_attr_mask, &found);
     if (!handle) {
         lfn_find_stamps(STAMP_ALL);
         return search_failure();
     }
     do {
-        uint8_t attr = static_cast<uint8_t>(found.attributes & 0xFF);
-        if (attr & ATTR_VOLUME) continue;
-        if (attr & ATTR_DIRECTORY) {
-            if (settings.list_mode == LIST_FILES_ONLY) continue;
-            if (is_dot_entry(found.name)) continue;
-        }
-        add_long_entry(found);
+        if (long_entry_listed(found)) add_long_entry(found);
     } while (lfn_find_next(handle, &found) == 0);
     lfn_find_close(handle);
     lfn_find_stamps(STAMP_ALL);
@@ -217,25 +275,8 @@ int wild_match_spans(const char* a, size_t a_length, const char* b, size_t b_len
     return match_spans(a, a_length, b, b_length);
 }
 
-// A folder that cannot be read is reported once for its group; the group is still shown.
-void read_directory(void) {
-    uint8_t reported = 0;
-    for (unsigned i = group_first; i <= group_last && i < target_spec_count; ++i) {
-        uint8_t unread = long_names_active ? read_long_names(target_specs[i]) : read_short_names(target_specs[i]);
-        if (unread && !reported) {
-            report_unread_folder(group_dir);
-            reported = 1;
-        }
-    }
-    apply_exclusions();
-    gather_list_sums();
-    if (file_count > 0) order_file_list();
-    show_listing();
-}
-
 void release_file_list(void) {
     drop_all_entries(file_list);
-    forget_list_sums();
     file_list = nullptr;
     file_list_tail = nullptr;
     file_count = 0;

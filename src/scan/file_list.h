@@ -1,5 +1,6 @@
 // The file list of one directory group: entries read by the directory reader, filtered
-// by the exclusions, coloured by extension, sorted and shown.
+// by the exclusions, coloured by extension; read_directory (src/app/groups.h) has them
+// sorted and shown.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -35,14 +36,21 @@ inline size_t name_length_of(const file_entry* entry) {
     return rt_strlen(entry->name);
 }
 
+// Asks for an entry and for the name the reader put right behind it ahead of their use
+// (a hint: a name kept elsewhere is merely not asked for). A sorted list lies anywhere in
+// memory, and an entry with its name takes two cache lines.
+inline void prefetch_entry(const file_entry* entry) {
+    rt_prefetch(entry);
+    if (entry) rt_prefetch(reinterpret_cast<const char*>(entry + 1) + 16);
+}
+
 extern file_entry* file_list;        // head of the list
 extern file_entry* file_list_tail;   // its last entry
 extern int         file_count;       // entries in the list
 extern file_entry* list_sentinel;    // spare entry heading merged lists
 
-// Reads the current group's specifications into the list, removes the excluded entries,
-// sorts the list and shows it.
-void read_directory(void);
+// The stamp of the long-name find data that a listing shows (a STAMP_ bit).
+uint8_t listed_stamps(void);
 // Append the entries one specification finds with the short-name or long-name search;
 // 1 when its folder could not be read (search_failure), else 0.
 uint8_t read_short_names(const char* spec);

@@ -27,31 +27,55 @@ void append_raw(std::string* path, const std::string& escaped_part) {
 
 }  // namespace
 
-bool working_directory_parts(std::vector<std::string>* result) {
-    // Kept while the working directory stays: relative names come by the thousand.
-    static std::string last_directory;
-    static std::vector<std::string> last_parts;
-    std::vector<std::string> parts;
+namespace {
+
+// The working directory, kept while it stays: relative names come by the thousand.
+struct working_directory {
+    std::string              host;    // as getcwd gives it
+    std::vector<std::string> parts;   // its escaped names below the root
+    std::string              dos;     // "C:\" and the parts
+};
+
+// The working directory as it is now; null when it has no path (too long, or removed):
+// it is not the root then.
+const working_directory* current_working_directory() {
+    static working_directory kept;
     char buffer[PATH_MAX];
-    // A working directory whose path is too long (or was removed) has no DOS path: it is
-    // not the root.
-    if (!getcwd(buffer, sizeof buffer)) return false;
-    if (last_directory == buffer) {
-        *result = last_parts;
-        return true;
-    }
+    if (!getcwd(buffer, sizeof buffer)) return nullptr;
+    if (kept.host == buffer) return &kept;
+    kept.host = buffer;
+    kept.parts.clear();
+    kept.dos = "C:\\";
     std::string_view rest(buffer);
     while (!rest.empty()) {
         size_t cut = rest.find('/');
         std::string escaped;
         escape_name(rest.substr(0, cut), escaped);
-        push_part(&parts, escaped);
+        push_part(&kept.parts, escaped);
         if (cut == std::string_view::npos) break;
         rest = rest.substr(cut + 1);
     }
-    last_directory = buffer;
-    last_parts = parts;
-    *result = parts;
+    for (size_t i = 0; i < kept.parts.size(); ++i) {
+        if (i) kept.dos.push_back('\\');
+        kept.dos.append(kept.parts[i]);
+    }
+    return &kept;
+}
+
+}  // namespace
+
+bool working_directory_parts(std::vector<std::string>* result) {
+    const working_directory* directory = current_working_directory();
+    if (!directory) return false;
+    *result = directory->parts;
+    return true;
+}
+
+bool working_directory_texts(const std::string** host, const std::string** dos) {
+    const working_directory* directory = current_working_directory();
+    if (!directory) return false;
+    *host = &directory->host;
+    *dos = &directory->dos;
     return true;
 }
 
@@ -82,6 +106,9 @@ bool locate_dos_path(const char* path, dos_location* location) {
 
 std::string dos_text(const dos_location& location, bool keep_trailing) {
     std::string text;
+    size_t length = 4;
+    for (const std::string& part : location.parts) length += part.size() + 1;
+    text.reserve(length);
     text.push_back(location.drive->letter);
     text.append(":\\");
     for (size_t i = 0; i < location.parts.size(); ++i) {

@@ -35,3 +35,6 @@ std::string joined(const std::string& folder, const std::string& name);
 // The working directory as C:\... parts (escaped; none for "/"); false when it is unknown
 // (its path is too long or it was removed).
 bool working_directory_parts(std::vector<std::string>* parts);
+// The same working directory as the host path getcwd gives and as the DOS text of C:
+// ("C:\..."), valid until the next question about it; false when it is unknown.
+bool working_directory_texts(const std::string** host, const std::string** dos);

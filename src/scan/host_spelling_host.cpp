@@ -27,7 +27,7 @@ bool is_folder(const std::string& path, struct stat* st) {
 // walks through the aliases of one folder after another).
 bool last_part_missing(const dos_location& location, size_t count, std::string* path, struct stat* st) {
     std::string parent = host_text(location, count - 1);
-    std::shared_ptr<const alias_table> table = kept_table_at(parent, st);
+    std::shared_ptr<const alias_table> table = kept_table_at(parent, nullptr, st);
     if (!table || !S_ISDIR(st->st_mode) || table->holds(unescape_name(location.parts[count - 1]))) return false;
     *path = parent;
     return true;

@@ -280,7 +280,7 @@ struct tournament {
             heads[leaf].entry = nullptr;
             return;
         }
-        rt_prefetch(next->next);
+        prefetch_entry(next->next);
         heads[leaf] = key_of(next, order);
     }
 

@@ -21,6 +21,7 @@ namespace {
 // one, so two look-ups of a path always ask the host twice.
 struct recent_lookup {
     std::string path;           // host path
+    std::string dos_path;       // the long full path given for it, when one was
     bool        found = false;  // it exists
     int         error = 0;      // errno when it does not
     host_entry  entry = {};
@@ -28,6 +29,13 @@ struct recent_lookup {
 } recent;
 
 enum { RECENT_USES = 2 };
+
+// A link found by a look-up becomes the folder it leads to; a link to anything else, or
+// to nothing, stays the link.
+void follow_folder_link(const std::string& path, host_entry* entry) {
+    host_entry followed;
+    if (entry->is_link && read_followed_entry(path.c_str(), &followed) && followed.is_folder) *entry = followed;
+}
 
 // The stat of the target's folder, asked once; null when it is no folder.
 const struct stat* folder_stat(search_target& target) {
@@ -54,11 +62,28 @@ bool entry_at(const std::string& path, host_entry* entry, bool keep, const char*
         return read_host_entry(AT_FDCWD, asked, entry);
     }
     recent.path = path;
+    recent.dos_path.clear();
     recent.found = read_host_entry(AT_FDCWD, asked, &recent.entry);
     recent.error = recent.found ? 0 : errno;
     recent.uses_left = RECENT_USES;
     if (recent.found) *entry = recent.entry;
     return recent.found;
+}
+
+void name_kept_entry(const std::string& path, const std::string& dos_path) {
+    if (recent.uses_left > 0 && recent.path == path) recent.dos_path = dos_path;
+}
+
+bool take_kept_entry(const char* dos_path, std::string* name, host_entry* entry) {
+    if (recent.uses_left == 0 || !recent.found || recent.dos_path.empty() || recent.dos_path != dos_path) return false;
+    size_t cut = recent.dos_path.find_last_of('\\');
+    std::string_view last = std::string_view(recent.dos_path).substr(cut + 1);
+    if (has_wildcards(last)) return false;
+    recent.uses_left = 0;
+    *name = unescape_name(last);
+    *entry = recent.entry;
+    follow_folder_link(recent.path, entry);
+    return true;
 }
 
 bool settle_folder(search_target* target) {
@@ -102,10 +127,23 @@ int open_target_folder(search_target& target) {
 
 namespace {
 
+// Whether the target's folder, as written, has a kept table that does not hold the name as
+// written: then the name is spelled there without a failing look-up first, with the one stat
+// of the folder that its table (and a short name's alias) wants anyway.
+bool kept_table_lacks(search_target& target) {
+    struct stat st;
+    std::shared_ptr<const alias_table> kept = kept_table_at(target.folder, nullptr, &st);
+    if (!kept) return false;
+    target.folder_stat = st;
+    target.folder_checked = true;
+    target.folder_is_folder = S_ISDIR(st.st_mode);
+    return !kept->holds(target.pattern);
+}
+
 // The name as written, else the one equal regardless of case or by alias, in the folder
 // as written, else in its host spelling.
 bool find_entry(search_target& target, std::string* name, host_entry* entry) {
-    if (entry_at(joined(target.folder, target.pattern), entry, false)) {
+    if (!kept_table_lacks(target) && entry_at(joined(target.folder, target.pattern), entry, false)) {
         *name = target.pattern;
         return true;
     }
@@ -123,12 +161,6 @@ bool find_entry(search_target& target, std::string* name, host_entry* entry) {
     return read_host_entry(AT_FDCWD, joined(target.folder, found).c_str(), entry);
 }
 
-// A link found by a look-up becomes the folder it leads to; a link to anything else, or
-// to nothing, stays the link.
-void follow_folder_link(const std::string& path, host_entry* entry) {
-    host_entry followed;
-    if (entry->is_link && read_followed_entry(path.c_str(), &followed) && followed.is_folder) *entry = followed;
-}
 
 }  // namespace
 

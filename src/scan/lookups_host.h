@@ -22,6 +22,8 @@ struct search_target {
     struct stat  folder_stat = {};   // the folder's stat, once asked (folder_checked)
     bool         folder_checked = false;
     bool         folder_is_folder = false;
+    bool         walk_step = false;  // folder and pattern only, found by the tree walk
+                                     // (walk_host.h); the rest is filled when needed
 };
 
 // Splits a DOS search path; false when it has no last part or wildcards before it.
@@ -45,5 +47,12 @@ std::string alias_in_folder(search_target& target, const std::string& name);
 // about the same path; host_name, when given, names the same entry for the host (relative
 // to the working directory) and is the one looked up.
 bool entry_at(const std::string& path, host_entry* entry, bool keep, const char* host_name = nullptr);
+// The DOS path that the entry just kept for path (entry_at with keep) is known by: the
+// long full path made of it.
+void name_kept_entry(const std::string& path, const std::string& dos_path);
+// The kept entry, when dos_path is the DOS path it is known by: what look_up would find
+// for that path (its last part as the name), without resolving the path again. A look-up
+// made this way ends the keeping, as any look-up does.
+bool take_kept_entry(const char* dos_path, std::string* name, host_entry* entry);
 // Whether a host path is a folder (a link to one counts).
 bool is_host_folder(const std::string& path);

@@ -7,10 +7,10 @@
 #include <time.h>
 
 #include <atomic>
+#include <new>
 
-#include "app/args.h"
-#include "app/startup.h"
 #include "rt/build_types.h"
+#include "run/program.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 // before it sleeps: waking a sleeping thread costs far more than a folder's reading on a
 // virtual machine, and a worker's next task or the search's next reading is mostly a few
 // microseconds away.
-enum : int64_t { SPIN_NANOSECONDS = 50000 };
+enum : int64_t { SPIN_NANOSECONDS = 20000 };
 
 // The shared state outlives every thread: it is never destroyed, so a worker still blocked
 // in a system call at exit touches nothing that exit has taken down.
@@ -28,8 +28,10 @@ struct pool {
     std::condition_variable progress;   // searches sleep here for results
     std::atomic<uint32_t>   offered{0};    // counts work offered (wake_workers)
     std::atomic<uint32_t>   finished{0};   // counts tasks finished
-    bool                    started = false;
-    unsigned                workers = 0;
+    bool                    counted = false;   // allowed is known
+    unsigned                allowed = 0;    // workers the process may have
+    unsigned                started = 0;    // workers made so far
+    unsigned                idle = 0;       // workers without a task (looking again or asleep)
     unsigned                sleeping = 0;   // workers asleep on work
     unsigned                waiting = 0;    // searches asleep on progress
     unsigned                running = 0;    // tasks begun and not yet let go of
@@ -65,7 +67,20 @@ unsigned usable_cores() {
     return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
+thread_local bool on_worker = false;
+
 bool next_task(ahead_task* task) { return next_batch_task(task) || next_walk_task(task); }
+
+// False when run gave up (a worker's allocation failed; on the program's thread the
+// new-handler ends the run instead, so nothing is caught there).
+bool run_to_its_end(ahead_task& task) {
+    try {
+        task.run(task);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 // Runs a task taken with the lock held; returns with it held again and the task empty: what
 // it held (it may be the last holder of a folder's descriptor) goes without the lock.
@@ -73,9 +88,9 @@ void run_task(std::unique_lock<std::mutex>& hold, ahead_task& task) {
     pool& p = the_pool();
     ++p.running;
     hold.unlock();
-    task.run();
+    bool done = run_to_its_end(task);
     hold = hold_ahead_lock();
-    task.finish();
+    task.finish(task, done);
     p.finished.fetch_add(1, std::memory_order_release);
     if (p.waiting) p.progress.notify_all();
     hold.unlock();
@@ -85,39 +100,44 @@ void run_task(std::unique_lock<std::mutex>& hold, ahead_task& task) {
 }
 
 // Runs a task when there is one; else looks at the counter for a while without the lock and
-// sleeps on wake (counted in sleepers) when it has not moved. The lock is held around it.
+// sleeps on wake (counted in sleepers) when it has not moved; idle, when given, counts the
+// thread while it has no task. The lock is held around it.
 void work_or_wait(std::unique_lock<std::mutex>& hold, const std::atomic<uint32_t>& counter,
-                  std::condition_variable& wake, unsigned& sleepers) {
+                  std::condition_variable& wake, unsigned& sleepers, unsigned* idle) {
     ahead_task task;
     if (next_task(&task)) {
         run_task(hold, task);
         return;
     }
     uint32_t seen = counter.load(std::memory_order_acquire);
+    if (idle) ++*idle;
     hold.unlock();
     bool moved = spin_until_moved(counter, seen);
     hold = hold_ahead_lock();
-    if (moved || counter.load(std::memory_order_relaxed) != seen) return;
-    ++sleepers;
-    wake.wait(hold);
-    --sleepers;
+    if (!moved && counter.load(std::memory_order_relaxed) == seen) {
+        ++sleepers;
+        wake.wait(hold);
+        --sleepers;
+    }
+    if (idle) --*idle;
 }
 
 void work_loop() {
     pool& p = the_pool();
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
-    for (;;) work_or_wait(hold, p.offered, p.work, p.sleeping);
+    for (;;) work_or_wait(hold, p.offered, p.work, p.sleeping, &p.idle);
 }
 
 void* worker_main(void*) {
+    on_worker = true;
     work_loop();
     return nullptr;
 }
 
 // Signals go to the program's own thread, whose handlers put the terminal back. A worker's
-// work needs little stack (its blocks are on the heap); a thread that cannot be made (no
-// memory, a process limit) is one worker fewer. Returns the workers made.
-unsigned start_workers(unsigned count) {
+// work needs little stack (its blocks are on the heap). False when the thread cannot be made
+// (no memory, a process limit): no more are tried.
+bool start_worker() {
     enum { WORKER_STACK_BYTES = 256 * 1024 };
     sigset_t all, old;
     sigfillset(&all);
@@ -126,11 +146,8 @@ unsigned start_workers(unsigned count) {
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, WORKER_STACK_BYTES);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    unsigned made = 0;
-    for (; made < count; ++made) {
-        pthread_t thread;
-        if (pthread_create(&thread, &attr, worker_main, nullptr) != 0) break;
-    }
+    pthread_t thread;
+    bool made = pthread_create(&thread, &attr, worker_main, nullptr) == 0;
     pthread_attr_destroy(&attr);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return made;
@@ -149,7 +166,7 @@ std::unique_lock<std::mutex> hold_ahead_lock() {
 
 void wait_for_workers(std::unique_lock<std::mutex>& hold) {
     pool& p = the_pool();
-    work_or_wait(hold, p.finished, p.progress, p.waiting);
+    work_or_wait(hold, p.finished, p.progress, p.waiting, nullptr);
 }
 
 void wait_for_idle_workers(std::unique_lock<std::mutex>& hold) {
@@ -160,6 +177,8 @@ void wait_for_idle_workers(std::unique_lock<std::mutex>& hold) {
         --p.waiting;
     }
 }
+
+bool read_ahead_on_worker() { return on_worker; }
 
 std::string read_ahead_variable_name(const char* program_path) {
     char name[PATH_CAP];
@@ -183,16 +202,31 @@ unsigned workers_for(const char* setting, unsigned cores) {
 
 unsigned read_ahead_workers() {
     pool& p = the_pool();
-    if (!p.started) {
-        p.started = true;
+    if (!p.counted) {
+        p.counted = true;
         std::string variable = read_ahead_variable_name(startup_program_path());
-        p.workers = start_workers(workers_for(getenv(variable.c_str()), usable_cores()));
+        p.allowed = workers_for(getenv(variable.c_str()), usable_cores());
     }
-    return p.workers;
+    return p.allowed;
 }
 
-void wake_workers() {
+// Workers are made as they are needed: the first once a few tasks wait (a small tree, which
+// the search reads faster alone, makes none), each further one when the search finds its
+// next result not made and no worker idle (more workers than the search can use would only
+// look for work, and take the processors other programs need).
+void add_worker() {
+    pool& p = the_pool();
+    if (p.idle > 0 || p.started >= p.allowed) return;
+    if (start_worker()) ++p.started;
+    else p.allowed = p.started;
+}
+
+void wake_workers(size_t waiting_tasks) {
+    enum { TASKS_FOR_THE_FIRST = 4 };
     pool& p = the_pool();
     p.offered.fetch_add(1, std::memory_order_release);
-    if (p.sleeping) p.work.notify_one();
+    if (p.started == 0 && waiting_tasks >= TASKS_FOR_THE_FIRST) add_worker();
+    else if (p.sleeping) p.work.notify_one();
 }
+
+void note_result_missing() { add_worker(); }

@@ -1,5 +1,5 @@
 // How far the host's searches have got, for the status line of a long scan
-// (console/status_line_host.h): the entries found so far and the folder being read. The
+// (scan/status_line_host.h): the entries found so far and the folder being read. The
 // searches note each entry they report (the dot entries aside) and each search they start;
 // an entry costs an increment.
 #pragma once

@@ -52,13 +52,18 @@ bool start_short_batches(host_search& search) {
     return false;
 }
 
+// Under the tree walk's plan a short-name search needs no more than the walk's searches:
+// "." and ".." and the directories by their kind in the listing, nothing looked up for them,
+// and the other entries' kind and size only.
 bool next_short(host_search& search, find_record* record) {
     host_entry entry;
     while (search.dots_left > 0) {
         const char* dots = search.dots_left == 2 ? "." : "..";
         --search.dots_left;
-        if (short_name_matches(search.form, dots) && read_dot_entry(search.dir_fd, dots, &entry) &&
-            short_mask_allows(entry.attr, search.mask)) {
+        if (!short_name_matches(search.form, dots)) continue;
+        if (search.sized_only) listed_folder_entry(dots, &entry);
+        else if (!read_dot_entry(search.dir_fd, dots, &entry)) continue;
+        if (short_mask_allows(entry.attr, search.mask)) {
             fill_find_record(entry, dots, record);
             return true;
         }
@@ -76,7 +81,8 @@ bool next_short(host_search& search, find_record* record) {
         size_t i = search.next_index++;
         scan_tick();
         if (!short_name_matches(search.form, aliases[i])) continue;
-        if (!read_host_entry(search.dir_fd, table.names[i].c_str(), &entry)) continue;
+        listed_name listed{table.names[i].c_str(), table.kinds[i]};
+        if (!read_listed_entry(search.dir_fd, listed, search.sized_only, &entry)) continue;
         if (!short_mask_allows(entry.attr, search.mask)) continue;
         progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_record(entry, aliases[i].c_str(), record);
@@ -160,6 +166,7 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
     host_search& search = searches[slot];
     search.table = directory_aliases(search.dir_fd, target.folder);
     search.mask = mask;
+    search.sized_only = walk_active();
     short_pattern_form(target.pattern, search.form);
     if (!search.table || !next_short(search, record)) {
         end_search(search);
@@ -171,26 +178,37 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
     return 0;
 }
 
+// The long-name search of a path without wildcards: the one entry a look-up found, when
+// the masks let it through.
+uint16_t give_one_entry(bool found, const std::string& name, const host_entry& entry, uint8_t required,
+                        uint8_t allowed, lfn_find_data* data) {
+    if (!found || !long_mask_allows(entry.attr, required, allowed)) {
+        errno = ENOENT;
+        return 0;
+    }
+    size_t slot = take_slot(false);
+    if (slot == NO_SLOT) return 0;
+    progress_entry(entry.attr & ATTR_DIRECTORY);
+    fill_find_data(entry, name.c_str(), data);
+    return static_cast<uint16_t>(slot + 1);
+}
+
+// A plain path whose entry its long full path has just kept is not resolved again.
 uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, lfn_find_data* data) {
+    std::string name;
+    host_entry entry;
+    if (take_kept_entry(path, &name, &entry)) return give_one_entry(true, name, entry, required, allowed, data);
     search_target target;
-    if (!locate_search(path, &target)) {
+    bool walk = walk_active();
+    if (!(walk && locate_walk_step(path, &target)) && !locate_search(path, &target)) {
         errno = ENOENT;
         return 0;
     }
     if (!has_wildcards(target.pattern)) {
-        std::string name;
-        host_entry entry;
-        if (!look_up(target, &name, &entry) || !long_mask_allows(entry.attr, required, allowed)) {
-            errno = ENOENT;
-            return 0;
-        }
-        size_t slot = take_slot(false);
-        if (slot == NO_SLOT) return 0;
-        progress_entry(entry.attr & ATTR_DIRECTORY);
-        fill_find_data(entry, name.c_str(), data);
-        return static_cast<uint16_t>(slot + 1);
+        bool found = look_up(target, &name, &entry);
+        return give_one_entry(found, name, entry, required, allowed, data);
     }
-    size_t slot = walk_active() ? open_walk_search(target) : open_search(target, false);
+    size_t slot = walk ? open_walk_search(path, target) : open_search(target, false);
     if (slot == NO_SLOT) return 0;
     host_search& search = searches[slot];
     search.pattern = target.pattern;

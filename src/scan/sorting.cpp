@@ -161,8 +161,13 @@ void sort_list(entry_list& list, const sort_keys& keys) {
 
 }  // namespace
 
+// A list already in order (the specifications a shell hands over, for one) is seen so in
+// one walk, and left as it is: a stable sort would not move a record of it.
 void* merge_sort_list(void* head, size_t link_offset, list_comparator compare, void* sentinel) {
     list_sort sort = {link_offset, compare, sentinel};
+    void* record = head;
+    while (record && link_of(sort, record) && compare(record, link_of(sort, record)) <= 0) record = link_of(sort, record);
+    if (!record || !link_of(sort, record)) return head;
     return sort_bins(sort, head);
 }
 

@@ -1,15 +1,13 @@
-// The ordering of the specifications and the listing of groups of adjacent ones that
-// share one directory. On the host the shell expands wildcards, so tens of thousands of
-// specifications arrive: the ordering and the covering checks stay n log n.
-#include "app/args.h"
-#include "app/exit.h"
+// The ordering of the specifications and the groups of adjacent ones that share one
+// directory, which list_specs (src/app/groups.cpp) lists one after another. On the host
+// the shell expands wildcards, so tens of thousands of specifications arrive: the
+// ordering and the covering checks stay n log n.
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
-#include "scan/file_list.h"
 #include "scan/sorting.h"
 #include "scan/specs.h"
-#include "show/output.h"
-#include "tree/tree.h"
 
 namespace {
 
@@ -124,7 +122,8 @@ void* allocate(size_t bytes) {
 
 // Drops the covered specifications of the group of count entries at first, moving the
 // kept ones, in order, to the slots from kept_at on. The dropped ones go to the vacated
-// slots: every slot keeps a text until list_specs releases the dropped ones at its end.
+// slots: every slot keeps a text until list_specs (src/app/groups.cpp) releases the
+// dropped ones at its end.
 // Returns the number kept.
 unsigned keep_uncovered(unsigned first, unsigned count, unsigned kept_at) {
     cover_key* keys = nullptr;
@@ -165,12 +164,6 @@ bool in_group(const char* spec) {
     return dir_length(spec) == group_dir_length && rt_memcmp(spec, group_dir, group_dir_length) == 0;
 }
 
-void list_group() {
-    release_file_list();
-    read_directory();
-    put_done();
-}
-
 }  // namespace
 
 void sort_specs(void) {
@@ -189,33 +182,17 @@ void sort_specs(void) {
     }
 }
 
-void list_specs(void) {
-    if (settings.list_mode == LIST_TREE) {
-        tree_list();
-        return;
-    }
-    if (target_spec_count == 0) return;
-    if (target_spec_count == 1 && !settings.exec_only) {
-        set_up_group(target_specs[0]);
-        group_first = group_last = 0;
-        list_group();
-        return;
-    }
-    uint16_t remembered_columns = column_count;
-    unsigned kept_total = 0;
-    for (unsigned first = 0; first < target_spec_count;) {
-        column_count = remembered_columns;
-        set_up_group(target_specs[first]);
-        unsigned end = first + 1;
-        while (end < target_spec_count && in_group(target_specs[end])) ++end;
-        unsigned kept = keep_uncovered(first, end - first, kept_total);
-        group_first = kept_total;
-        group_last = kept_total + kept - 1;
-        kept_total += kept;
-        list_group();
-        put_newline();
-        first = end;
-    }
-    for (unsigned i = kept_total; i < target_spec_count; ++i) rt_free(target_specs[i]);
-    target_spec_count = kept_total;
+void take_only_group(void) {
+    set_up_group(target_specs[0]);
+    group_first = group_last = 0;
+}
+
+unsigned take_group(unsigned first, unsigned kept_at) {
+    set_up_group(target_specs[first]);
+    unsigned end = first + 1;
+    while (end < target_spec_count && in_group(target_specs[end])) ++end;
+    unsigned kept = keep_uncovered(first, end - first, kept_at);
+    group_first = kept_at;
+    group_last = kept_at + kept - 1;
+    return end;
 }

@@ -2,6 +2,8 @@
 #include "scan/specs.h"
 
 #include "rt/rt.h"
+#include "scan/file_list.h"
+#include "scan/qualified_files.h"
 
 char     group_dir[PATH_CAP];
 unsigned group_dir_length = 0;
@@ -60,6 +62,13 @@ void drop_trailing_backslash(char* text) {
     if (length > 3 && text[length - 1] == '\\') text[length - 1] = 0;
 }
 
+// The entry a specification of one file found, noted for the listing when the path ends in
+// the entry's own name (the listing names the entry by that last part).
+void note_if_named(const char* path, const lfn_find_data& found) {
+    const char* last = rt_strrchr(path, '\\');
+    if (last && rt_strcmp(last + 1, found.name) == 0) note_qualified_file(found);
+}
+
 // The long-name step without wildcards: the full long path, then what it names.
 uint8_t qualify_long_name(char* spec, char* result) {
     if (lfn_full_path(spec, result) != 0) return QUALIFY_FAILED;
@@ -68,8 +77,11 @@ uint8_t qualify_long_name(char* spec, char* result) {
         if (!append(result, all_files)) return QUALIFY_FAILED;
     } else {
         drop_trailing_backslash(result);
+        // Only the stamp a listing shows: the entry of a file is kept for the listing.
         lfn_find_data found;
+        lfn_find_stamps(listed_stamps());
         uint16_t handle = lfn_find_first(result, 0, ANY_ATTRIBUTE, &found);
+        lfn_find_stamps(STAMP_ALL);
         if (!handle) {
             outcome = QUALIFY_FAILED;
         } else {
@@ -77,6 +89,7 @@ uint8_t qualify_long_name(char* spec, char* result) {
                 if (!append(result, all_below)) outcome = QUALIFY_FAILED;
             } else {
                 outcome = QUALIFIED_FILE;
+                note_if_named(result, found);
             }
             lfn_find_close(handle);
         }
@@ -166,6 +179,7 @@ uint8_t qualify_spec(char* spec, uint8_t long_names) {
                         ? static_cast<uint8_t>(rt_tolower(static_cast<unsigned char>(spec[0])) - 'a' + 1)
                         : current_drive();
     char result[PATH_CAP];
+    forget_noted_file();
     long_names_active = 0;
     if (long_names) {
         focus_spec(spec, result);

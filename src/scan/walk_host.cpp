@@ -6,10 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string_view>
+
+#include "rt/name_escape_host.h"
 #include "scan/dos_services.h"
 #include "scan/read_ahead_host.h"
 #include "scan/search_slots_host.h"
 #include "scan/walk_nodes_host.h"
+#include "scan/wildcards_host.h"
 
 namespace {
 
@@ -83,9 +88,26 @@ void use_folder(host_search& search, const std::shared_ptr<folder_descriptor>& f
     search.walk_folder = folder;
 }
 
+// The DOS path of a search path's folder: the text before its last backslash.
+std::string_view dos_folder_of(const char* path) {
+    const char* cut = std::strrchr(path, '\\');
+    return cut ? std::string_view(path, static_cast<size_t>(cut - path)) : std::string_view();
+}
+
+// A name that stands for itself in a host path: no separator, wildcard or escaped byte, and
+// not "." or "..".
+bool plain_name(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        if (c == '\\' || c == '/' || c == '*' || c == '?' || static_cast<unsigned char>(c) == NAME_ESCAPE) return false;
+    }
+    return true;
+}
+
 // The search opens the folder itself: relative to its parent's descriptor where the walk
 // still holds one, else (or when that fails) by its path, as any search does.
-bool open_itself(lock_hold& hold, walk_node* node, search_target& target, host_search& search) {
+bool open_itself(lock_hold& hold, walk_node* node, const char* path, search_target& target,
+                 host_search& search) {
     std::shared_ptr<folder_descriptor> parent;
     claim_node(node);
     node->state = walk_state::taken;
@@ -99,6 +121,7 @@ bool open_itself(lock_hold& hold, walk_node* node, search_target& target, host_s
     hold.unlock();
     int fd = -1;
     if (parent) fd = openat(parent->fd, node->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && target.walk_step && !locate_search(path, &target)) return false;
     if (fd < 0) fd = open_target_folder(target);
     if (fd < 0) return false;
     std::shared_ptr<folder_descriptor> folder = std::make_shared<folder_descriptor>(fd, UNKNOWN_DEVICE);
@@ -111,7 +134,8 @@ bool open_itself(lock_hold& hold, walk_node* node, search_target& target, host_s
 }
 
 // A worker's reading: taken when still current, else the folder is read again.
-bool take_reading(lock_hold& hold, walk_node* node, search_target& target, host_search& search) {
+bool take_reading(lock_hold& hold, walk_node* node, const char* path, search_target& target,
+                  host_search& search) {
     walk_tree& walk = the_walk();
     std::unique_ptr<ahead_reading> reading = std::move(node->reading);
     walk.ahead_bytes -= reading->bytes();
@@ -119,13 +143,13 @@ bool take_reading(lock_hold& hold, walk_node* node, search_target& target, host_
     node->state = walk_state::taken;
     std::shared_ptr<folder_descriptor> folder = node->folder;
     std::shared_ptr<folder_descriptor> parent = node->parent ? node->parent->folder : nullptr;
-    wake_workers();
+    wake_workers(walk.waiting_count);
     hold.unlock();
     if (!still_current(*reading, folder.get(), parent.get(), node, target.folder)) {
         hold.lock();
         ++counts.refused;
         drop_children(node);
-        if (!folder || lseek(folder->fd, 0, SEEK_SET) != 0) return open_itself(hold, node, target, search);
+        if (!folder || lseek(folder->fd, 0, SEEK_SET) != 0) return open_itself(hold, node, path, target, search);
         hold.unlock();
         reading.reset();
     } else {
@@ -139,7 +163,7 @@ bool take_reading(lock_hold& hold, walk_node* node, search_target& target, host_
     return true;
 }
 
-bool enter_folder(search_target& target, host_search& search) {
+bool enter_folder(const char* path, search_target& target, host_search& search) {
     walk_tree& walk = the_walk();
     lock_hold hold = hold_ahead_lock();
     walk_node* node = find_asked(walk, target.folder);
@@ -151,15 +175,19 @@ bool enter_folder(search_target& target, host_search& search) {
         walk.top->name = target.folder;
         node = walk.top.get();
     }
+    std::string_view dos = dos_folder_of(path);
     walk.current = node;
     walk.current_path = target.folder;
+    walk.current_dos.assign(dos.data(), dos.size());
     walk.searching = true;
     node->path_length = target.folder.size();
+    node->dos_length = dos.size();
     search.walk = true;
     search.step_node = held_node(walk, node);
+    if (node->state != walk_state::ready) note_result_missing();
     while (node->state == walk_state::reading) wait_for_workers(hold);
-    if (node->state == walk_state::ready) return take_reading(hold, node, target, search);
-    return open_itself(hold, node, target, search);
+    if (node->state == walk_state::ready) return take_reading(hold, node, path, target, search);
+    return open_itself(hold, node, path, target, search);
 }
 
 }  // namespace
@@ -177,14 +205,39 @@ void plan_searches(uint8_t plan) {
 
 bool walk_active() { return the_walk().active; }
 
-size_t open_walk_search(search_target& target) {
+bool locate_walk_step(const char* path, search_target* target) {
+    const char* cut = std::strrchr(path, '\\');
+    if (!cut || !has_wildcards(cut + 1) || std::strchr(path, '/')) return false;
+    std::string_view folder = dos_folder_of(path);
+    lock_hold hold = hold_ahead_lock();
+    const walk_tree& walk = the_walk();
+    if (!walk.current || walk.searching) return false;
+    for (const walk_node* at = walk.current; at; at = at->parent) {
+        size_t base = at->dos_length;
+        if (folder.size() <= base + 1 || folder[base] != '\\' ||
+            folder.compare(0, base, walk.current_dos, 0, base) != 0)
+            continue;
+        std::string_view name = folder.substr(base + 1);
+        if (!plain_name(name)) return false;
+        target->folder.assign(walk.current_path, 0, at->path_length);
+        if (target->folder.back() != '/') target->folder.push_back('/');
+        target->folder.append(name);
+        target->pattern = unescape_name(cut + 1);
+        target->at_root = false;
+        target->walk_step = true;
+        return true;
+    }
+    return false;
+}
+
+size_t open_walk_search(const char* path, search_target& target) {
     size_t slot = take_slot(false);
     if (slot == NO_SLOT) {
         errno = EMFILE;
         return NO_SLOT;
     }
     host_search& search = searches[slot];
-    if (!enter_folder(target, search)) {
+    if (!enter_folder(path, target, search)) {
         int error = errno;
         end_search(search);
         errno = error;
@@ -197,15 +250,16 @@ size_t open_walk_search(search_target& target) {
 void leave_walk_search(host_search& search) {
     std::shared_ptr<folder_descriptor> folder = std::move(search.walk_folder);
     std::shared_ptr<walk_node> node = std::move(search.step_node);
+    std::vector<std::shared_ptr<walk_node>> children = new_nodes(search.found_folders);
     search.dir_fd = -1;
     search.walk = false;
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
     walk_tree& walk = the_walk();
     if (!node || node->dropped || walk.current != node.get() || !walk.searching) return;
     walk.searching = false;
-    add_children(node.get(), search.found_folders);
+    add_children(node.get(), std::move(children));
     release_unneeded(node.get());
-    wake_workers();
+    wake_workers(walk.waiting_count);
 }
 
 int walk_descriptor_budget() {

@@ -25,9 +25,12 @@ enum { CHANGE_GUARD_SECONDS = 2 };
 
 // True while the searches follow the tree walk's plan.
 bool walk_active();
-// Opens the folder of a long-name search with wildcards into a slot as a step of the walk;
-// NO_SLOT (errno set) when it cannot be read.
-size_t open_walk_search(search_target& target);
+// Finds the host folder of a search path the walk can tell without reading the path part by
+// part: a plain name in the folder searched last or in one above it. False otherwise.
+bool locate_walk_step(const char* path, search_target* target);
+// Opens the folder of a long-name search with wildcards (path) into a slot as a step of the
+// walk; NO_SLOT (errno set) when it cannot be read.
+size_t open_walk_search(const char* path, search_target& target);
 // The walk search ends: its descriptor and the subfolders it found go back to the walk.
 void leave_walk_search(host_search& search);
 

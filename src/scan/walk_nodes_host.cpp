@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <iterator>
+
 namespace {
 
 std::atomic<int> descriptors_open{0};
@@ -105,19 +107,33 @@ walk_node* next_in_walk(walk_node* node, bool descend) {
     return nullptr;
 }
 
-void add_children(walk_node* node, const std::vector<std::string>& names) {
+std::vector<std::shared_ptr<walk_node>> new_nodes(const std::vector<std::string>& names) {
+    std::vector<std::shared_ptr<walk_node>> made;
+    made.reserve(names.size());
+    for (const std::string& name : names) {
+        made.push_back(std::make_shared<walk_node>());
+        made.back()->name = name;
+    }
+    return made;
+}
+
+void add_children(walk_node* node, std::vector<std::shared_ptr<walk_node>>&& children) {
     walk_tree& walk = the_walk();
     walk_node* place = list_place(walk, node);
-    node->children.reserve(node->children.size() + names.size());
-    for (const std::string& name : names) {
-        std::shared_ptr<walk_node> child = std::make_shared<walk_node>();
-        child->parent = node;
-        child->index = node->children.size();
-        child->name = name;
-        list_before(walk, child.get(), place);
-        node->children.push_back(std::move(child));
+    size_t first = node->children.size();
+    if (first == 0) {
+        node->children = std::move(children);
+    } else {
+        node->children.insert(node->children.end(), std::make_move_iterator(children.begin()),
+                              std::make_move_iterator(children.end()));
     }
-    node->waiting_children += names.size();
+    for (size_t i = first; i < node->children.size(); ++i) {
+        walk_node* child = node->children[i].get();
+        child->parent = node;
+        child->index = i;
+        list_before(walk, child, place);
+    }
+    node->waiting_children += node->children.size() - first;
     node->children_known = true;
 }
 
@@ -173,5 +189,6 @@ void reset_walk() {
     if (walk.top) drop_node(walk.top.get());
     walk.current = nullptr;
     walk.current_path.clear();
+    walk.current_dos.clear();
     walk.searching = false;
 }

@@ -69,6 +69,8 @@ struct walk_node {
     size_t      index = 0;             // its place in parent->children
     std::string name;                  // raw name in its parent; the top: its host path
     size_t      path_length = 0;       // taken nodes: the length of its host path
+    size_t      dos_length = 0;        // taken nodes: the length of its DOS path (no '\' at
+                                       // the end: "T:" for a drive's root)
     walk_state  state = walk_state::waiting;
     bool        dropped = false;       // no longer part of the walk
     bool        children_known = false;
@@ -87,6 +89,7 @@ struct walk_tree {
     std::shared_ptr<walk_node> top;
     walk_node*  current = nullptr;      // the folder the scan searched last
     std::string current_path;           // its host path
+    std::string current_dos;            // its DOS path as the search gave it
     bool        searching = false;      // its search is still open
     size_t      ahead_count = 0;        // nodes reading or ready
     size_t      ahead_bytes = 0;        // memory of the ready readings
@@ -100,9 +103,12 @@ walk_tree& the_walk();
 // The node after node in preorder among the nodes known; its own subfolders only when
 // descend is set. Null at the end of what is known.
 walk_node* next_in_walk(walk_node* node, bool descend);
-// Adds subfolders (raw names) to the end of the node's children, waiting; in the waiting
-// list they take the node's place, or stand after everything listed below it.
-void add_children(walk_node* node, const std::vector<std::string>& names);
+// Nodes for subfolders (raw names), waiting; made without the lock.
+std::vector<std::shared_ptr<walk_node>> new_nodes(const std::vector<std::string>& names);
+// Adds such nodes to the end of the node's children; in the waiting list they take the
+// node's place, or stand after everything listed below it. A node without children takes
+// the vector itself: nothing is allocated (a worker finishing its reading calls it).
+void add_children(walk_node* node, std::vector<std::shared_ptr<walk_node>>&& children);
 // Takes a node out of the waiting list.
 void unlist(walk_node* node);
 // Claims a waiting node for reading: its parent needs one descriptor less for it.

@@ -1,6 +1,5 @@
 // The layout by extension: each extension once as a heading, its names after it on the
 // same line, wrapping before column 80. The list arrives sorted by extension.
-#include "app/args.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"

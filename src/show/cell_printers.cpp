@@ -1,6 +1,5 @@
 // The cell printers: one function per cell layout, gathered in two tables indexed by the
 // requested column count, one for short names and one for long names.
-#include "app/args.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/specs.h"
@@ -80,6 +79,11 @@ void add_left(piece& p, const char* text, size_t length, unsigned width) {
 template <unsigned BASE = 10>
 void add_number(piece& p, unsigned long value, unsigned width, char fill) {
     static const char digits[] = "0123456789ABCDEF";
+    if (BASE == 10 && width == 2 && fill == '0' && value < 100) {   // "%02d", the commonest
+        add_char(p, static_cast<char>('0' + value / 10));
+        add_char(p, static_cast<char>('0' + value % 10));
+        return;
+    }
     char scratch[24];
     unsigned n = 0;
     do {

@@ -1,6 +1,6 @@
 // The disk space query behind the footer and the tree: cluster size, total and free space
 // of a drive, from the FAT32-aware call where DOS has it, else from the classic call.
-#include "app/exit.h"
+#include "run/exit.h"
 #include "scan/dos_services.h"
 #include "scan/specs.h"
 #include "show/totals.h"

@@ -1,5 +1,5 @@
 // The listing header: the directory of the group and its volume label, full or minimized.
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "console/console.h"
 #include "rt/rt.h"

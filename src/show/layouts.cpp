@@ -2,7 +2,7 @@
 // frame character.
 #include "show/layouts.h"
 
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/specs.h"
@@ -33,8 +33,7 @@ void show_across(void) {
     show_header();
     unsigned count = 0;
     for (const file_entry* e = file_list; e; e = e->next) {
-        rt_prefetch(e->next);   // the next entry arrives while this one is formatted,
-        rt_prefetch(e->name);   // and its name while the cell's first fields are
+        prefetch_entry(e->next);   // the next entry arrives while this one is formatted
         print(e);
         if (++count == cells_per_row) {
             put_newline();
@@ -125,8 +124,7 @@ void show_down(void) {
     for (unsigned s = 0; s < slots; ++s) {
         unsigned k = s % cells;
         if (s < n && next_of_column[k]) {
-            rt_prefetch(next_of_column[k]->next);   // arrives while the row is formatted
-            rt_prefetch(next_of_column[k]->name);   // arrives while the first fields are
+            prefetch_entry(next_of_column[k]->next);   // arrives while the row is formatted
             print(next_of_column[k]);
             next_of_column[k] = next_of_column[k]->next;
         } else {

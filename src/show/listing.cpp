@@ -1,7 +1,7 @@
 // The listing of one directory group: the choice of layout, and the batch output.
 #include "show/listing.h"
 
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "show/cells.h"

@@ -29,20 +29,22 @@ char* format_wide(const wide_count* counter, char* out) {
     return out;
 }
 
+// The digits are written from the right in one pass, a comma before every fourth.
 char* format_ulong(uint32_t value, char* text) {
-    char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value);
-    int length = n + (n - 1) / 3;
-    char* p = text + length;
+    char scratch[ULONG_TEXT_CAP];
+    char* p = scratch + sizeof scratch - 1;
     *p = 0;
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && i % 3 == 0) *--p = ',';
-        *--p = digits[i];
-    }
+    unsigned in_group = 0;
+    do {
+        if (in_group == 3) {
+            *--p = ',';
+            in_group = 0;
+        }
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+        ++in_group;
+    } while (value);
+    rt_memcpy(text, p, static_cast<size_t>(scratch + sizeof scratch - p));
     return text;
 }
 

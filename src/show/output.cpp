@@ -2,9 +2,9 @@
 // output; line counting and the full-screen pause; the title.
 #include "show/output.h"
 
-#include "app/args.h"
-#include "app/exit.h"
-#include "app/version.h"
+#include "run/exit.h"
+#include "run/run_values.h"
+#include "run/version.h"
 #include "settings/settings.h"
 #include "console/console.h"
 #include "rt/build_types.h"

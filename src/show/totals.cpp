@@ -1,6 +1,6 @@
 // The listing footer: the entry count, the bytes of the entries, the disk space they
 // occupy in whole clusters, and the drive's total and free space.
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"

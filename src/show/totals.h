@@ -46,7 +46,7 @@ void show_footer(void);
 // The footer's sums of the file list, gathered by the directory reader before the sort,
 // while the list lies in the order it was read (in memory, one entry after the other):
 // the footer takes them when they are of the list it counts and of the cluster size it
-// is told, and walks the list itself otherwise. Releasing the list forgets them.
+// is told, and walks the list itself otherwise. Each gathering replaces the last.
 void gather_list_sums(void);
 void forget_list_sums(void);
 void show_disk_space(void);

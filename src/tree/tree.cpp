@@ -2,7 +2,7 @@
 // scanned, sorted and drawn. No grouping: every specification gets its own tree.
 #include "tree/tree.h"
 
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "scan/dos_services.h"
 #include "scan/specs.h"

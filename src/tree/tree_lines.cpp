@@ -1,11 +1,11 @@
 // The lines of the tree table: each directory's branches, name and four sizes, in one
 // of six shapes chosen by what the directory holds and how wide its line text is.
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "tree/tree_show.h"
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "settings/color_tables.h"
 #include "settings/settings.h"
-#include "config/config.h"
 #include "rt/rt.h"
 #include "show/output.h"
 #include "show/totals.h"
@@ -13,6 +13,7 @@
 #include "tree/tree_walk.h"
 
 char tree_prefix[TREE_PREFIX_LIMIT * unsigned{GLYPH_TEXT_CAP} + 1];
+char* number_texts[4];
 
 namespace {
 
@@ -94,6 +95,13 @@ void format_sizes(const tree_node* node, const char** texts) {
     }
 }
 
+void free_number_texts() {
+    for (int i = 3; i >= 0; --i) {
+        rt_free(number_texts[i]);
+        number_texts[i] = nullptr;
+    }
+}
+
 void put_sizes(uint8_t color, bool totals_only, const char* const* texts) {
     if (totals_only) {
         put_separator();
@@ -110,7 +118,7 @@ void put_sizes(uint8_t color, bool totals_only, const char* const* texts) {
 
 void draw_node(const tree_node* node, uint16_t level) {
     uint8_t color = level_color(level);
-    rt_format(line_text, sizeof line_text, "%s%s", tree_prefix, node->name);
+    rt_format(line_text, sizeof line_text, "%s%s", tree_prefix, tree_name(node));
     size_t columns = rt_text_columns(line_text, rt_strlen(line_text));
     bool totals_only = wide_equal(node->bytes, node->total_bytes) && wide_equal(node->disk, node->total_disk);
     const char* texts[4];
@@ -140,6 +148,15 @@ void draw_branch(const tree_node* node, uint16_t level) {
 }
 
 }  // namespace
+
+void make_number_texts(void) {
+    for (int i = 0; i < 4; ++i) {
+        number_texts[i] = static_cast<char*>(rt_alloc(NUMBER_TEXT_CAP));
+        if (!number_texts[i]) exit_program(EXIT_NO_MEMORY, nullptr);
+        format_ulong(0, number_texts[i]);
+    }
+    rt_atexit(free_number_texts);
+}
 
 void tree_lines(tree_node* list) {
     if (!list) return;

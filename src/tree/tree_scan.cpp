@@ -2,10 +2,11 @@
 // and the four size counters of every directory.
 #include "tree/tree_scan.h"
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
+#include "scan/block_store.h"
 #include "scan/dos_services.h"
 #include "scan/specs.h"
 #include "show/reports.h"
@@ -18,6 +19,8 @@ uint16_t   tree_depth = 0;
 uint8_t    extended_free_space = 0;
 
 namespace {
+
+block_store tree_nodes = {nullptr};   // where the current tree's nodes are cut from
 
 // The records of the one open search. Each directory's search ends before its
 // subdirectories are read, so the whole walk shares them.
@@ -135,7 +138,7 @@ void read_short_names(tree_node* node) {
         if (short_entry.attr & ATTR_DIRECTORY) {
             if (short_entry.name[0] == '.') continue;
             add_child(node, &tail, short_entry.name);
-            if (!settings.ucase) fold_name(tail->name, false);
+            if (!settings.ucase) fold_name(tree_name(tail), false);
         } else {
             count_file(node, size_high(short_entry.size), size_low(short_entry.size));
         }
@@ -155,10 +158,10 @@ bool enter_directory(const tree_node* node, size_t* keep) {
     char* cut = rt_strrchr(tree_path, '\\');
     *keep = cut ? static_cast<size_t>(cut - tree_path) + 1 : 0;
     tree_path[*keep] = 0;
-    size_t name_length = rt_strlen(node->name);
+    size_t name_length = rt_strlen(tree_name(node));
     if (*keep + name_length + 1 + sizeof all_files > sizeof tree_path) return false;
-    if (rt_strchr(node->name, '\\')) return false;
-    rt_memcpy(tree_path + *keep, node->name, name_length);
+    if (rt_strchr(tree_name(node), '\\')) return false;
+    rt_memcpy(tree_path + *keep, tree_name(node), name_length);
     tree_path[*keep + name_length] = '\\';
     rt_memcpy(tree_path + *keep + name_length + 1, all_files, sizeof all_files);
     return true;
@@ -188,14 +191,13 @@ void leave_level(const tree_level* level) {
 }  // namespace
 
 tree_node* new_tree_node(const char* name) {
-    // The name follows the record in the same block: one allocation per directory.
+    // The name follows the record: one piece of memory per directory.
     size_t name_bytes = rt_strlen(name) + 1;
-    tree_node* node = static_cast<tree_node*>(rt_alloc(sizeof(tree_node) + name_bytes));
-    if (!node) exit_program(EXIT_NO_MEMORY, nullptr);
+    tree_node* node =
+        static_cast<tree_node*>(store_take(&tree_nodes, sizeof(tree_node) + name_bytes, alignof(tree_node)));
     node->next = nullptr;
     node->child = nullptr;
-    node->name = reinterpret_cast<char*>(node + 1);
-    rt_memcpy(node->name, name, name_bytes);
+    rt_memcpy(tree_name(node), name, name_bytes);
     wide_set(&node->bytes, 0, 0);
     wide_set(&node->total_bytes, 0, 0);
     wide_set(&node->disk, 0, cluster_bytes);
@@ -204,6 +206,10 @@ tree_node* new_tree_node(const char* name) {
 }
 
 void release_tree(tree_node* list) {
+    if (store_has_blocks()) {
+        store_release(&tree_nodes);
+        return;
+    }
     // Each node's children move into the list right after it before it goes, so the
     // whole tree is released in one loop, without a walk.
     while (list) {
@@ -243,7 +249,7 @@ void tree_start(const char* spec) {
         tree_root = new_tree_node(start ? start + 1 : group_dir);
         group_dir[group_dir_length - 1] = '\\';
     }
-    if (settings.ucase) fold_name(tree_root->name, true);
+    if (settings.ucase) fold_name(tree_name(tree_root), true);
     rt_strlcpy(tree_path, spec, sizeof tree_path);
     // The scan reads only what the tree shows and enters every directory it finds, in
     // order: the file services may skip the rest and read those directories ahead.

@@ -22,5 +22,6 @@ void       tree_start(const char* spec);
 // Reads one directory (the node's) and every subdirectory below it, without recursion:
 // the way down stands on the heap (tree_walk.h).
 void       tree_scan(tree_node* node);
-// Releases a tree: the nodes of list, their names and everything below them.
+// Releases the current tree, whose top list is (every node made since the last release):
+// from blocks the nodes go with their blocks, else each node is freed.
 void       release_tree(tree_node* list);

@@ -2,7 +2,7 @@
 // three-row column heading, and the footer with the drive's space.
 #include "tree/tree_show.h"
 
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/specs.h"

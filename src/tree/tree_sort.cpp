@@ -43,7 +43,7 @@ tree_node* sort_tree_lists(tree_node* list) {
 
 }  // namespace
 
-int cmp_tree_name(const void* a, const void* b) { return rt_compare_folded(as_node(a)->name, as_node(b)->name); }
+int cmp_tree_name(const void* a, const void* b) { return rt_compare_folded(tree_name(as_node(a)), tree_name(as_node(b))); }
 int cmp_tree_name_rev(const void* a, const void* b) { return cmp_tree_name(b, a); }
 
 int cmp_tree_disk(const void* a, const void* b) {

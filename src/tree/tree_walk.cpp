@@ -1,8 +1,8 @@
 // The levels of a tree walk in a heap block that doubles when it is full.
 #include "tree/tree_walk.h"
 
-#include "app/exit.h"
 #include "rt/rt.h"
+#include "run/exit.h"
 
 namespace {
 

@@ -18,8 +18,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "run/exit.h"
+#include "run/program.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "app/startup.h"
 #include "console/console.h"

@@ -22,18 +22,26 @@ protected:
         ini << ".EXE=14\r\n.TXT=11\r\n";
     }
 
-    term::screen run_listing(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {ZAVL_BINARY};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::map<std::string, std::string> env = {
+    std::map<std::string, std::string> environment() {
+        return {
             {"HOME", tmp / "cwd"},
             {"XDG_CONFIG_HOME", tmp / "config"},
             {"ZAVL_DRIVES", e2e::mapped_drive('T', tmp / "drive", "FIXTURE", 32768, 1073741824ull,
                                               536870912ull)},
         };
-        std::string line =
-            "cd " + tmp.path() + "/cwd; " + term::command_then_report(term::command(argv, env));
-        session = std::make_unique<term::session>(80, 25, line);
+    }
+
+    // The listing on a terminal of columns x rows, after the shell has written lines_before
+    // lines (so the listing starts lower down and scrolls at other moments).
+    term::screen run_listing(const std::vector<std::string>& args, int columns = 80, int rows = 25,
+                             int lines_before = 0) {
+        std::vector<std::string> argv = {ZAVL_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string before;
+        for (int i = 0; i < lines_before; ++i) before += "echo line" + std::to_string(i) + "; ";
+        std::string line = "cd " + tmp.path() + "/cwd; " + before +
+                           term::command_then_report(term::command(argv, environment()));
+        session = std::make_unique<term::session>(columns, rows, line);
         int code = -1;
         EXPECT_TRUE(session->wait_for_exit(&code)) << session->capture_text();
         EXPECT_EQ(0, code);
@@ -95,6 +103,81 @@ TEST_F(ListingColors, OneColumnPieces) {
     expect_colour(s, 4, 21, 33, term::BRIGHT_RED);    // date in colordate
     expect_colour(s, 4, 34, 42, term::RED);           // time in colortime
     expect_colour(s, 4, 43, 48, term::BRIGHT_CYAN);
+}
+
+// A listing longer than the screen, drawn from the top and from further down, and one
+// that fits the screen: the rows above the shell's report are the last lines of the same
+// listing written as plain text, the two screens of one size are the same cell by cell,
+// colours included, and every field of every file line has its colour (size, attributes,
+// date, time; the name by its extension, or as a hidden name on blue with -w, which the
+// reversed order puts at the end).
+TEST_F(ListingColors, ScrolledListingsKeepEveryCellAndColour) {
+    const char* const extensions[] = {".txt", ".exe", ".c", ""};
+    for (int i = 0; i < 45; ++i) {
+        std::string name = "file" + std::to_string(10 + i) + extensions[i % 4];
+        if (i % 7 == 3) name = "." + name;
+        e2e::make_file(tmp / ("drive/" + name), static_cast<unsigned long long>(i) * 98765,
+                       e2e::utc_time(2020 + i % 5, 1 + i % 12, 1 + i % 28, i % 24, i, i));
+    }
+    e2e::make_dir(tmp / "drive/folder", e2e::utc_time(2024, 1, 2));
+    e2e::run_options plain;
+    plain.args = {"-kp1wr", "T:\\*.*"};
+    plain.env = environment();
+    plain.cwd = tmp / "cwd";
+    std::vector<std::string> lines;
+    std::string text = e2e::run(plain).out;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        std::string one = text.substr(at, end - at);
+        size_t last = one.find_last_not_of(' ');
+        lines.push_back(last == std::string::npos ? std::string() : one.substr(0, last + 1));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    ASSERT_GT(lines.size(), 40u);
+
+    std::vector<term::screen> screens;
+    struct terminal_case {
+        int rows;
+        int lines_before;
+    } const terminals[] = {{20, 0}, {20, 9}, {70, 0}};
+    for (const terminal_case& t : terminals) {
+        term::screen s = run_listing({"-p1wr", "T:\\*.*"}, 80, t.rows, t.lines_before);
+        int report = s.find_row("[exit ");
+        ASSERT_GT(report, 10) << session->capture_text();
+        // The title is centred on the screen, not in the plain text: it is left out.
+        for (int row = report - 1, k = static_cast<int>(lines.size()) - 1; row >= 0 && k >= 1; --row, --k) {
+            EXPECT_EQ(lines[static_cast<size_t>(k)], s.row_text(static_cast<size_t>(row))) << "row " << row;
+        }
+        for (size_t row = 0; row < static_cast<size_t>(report); ++row) {
+            std::string shown = s.row_text(row);
+            bool file_line = shown.size() > 43 && shown[14] == ' ' && shown[20] == ' ' &&
+                             shown.substr(15, 5).find_first_not_of("adshr_") == std::string::npos;
+            if (!file_line) continue;
+            expect_colour(s, row, 0, 15, term::MAGENTA);
+            expect_colour(s, row, 15, 21, term::BLUE);
+            expect_colour(s, row, 21, 34, term::BRIGHT_RED);
+            expect_colour(s, row, 34, 43, term::RED);
+            std::string name = shown.substr(43);
+            if (name[0] == '.') expect_colour(s, row, 43, 43 + name.size(), term::BRIGHT_GREEN, term::BLUE);
+            else if (name[0] == '[') expect_colour(s, row, 43, 43 + name.size(), term::BRIGHT_BLUE);
+            else if (name.find(".exe") != std::string::npos) expect_colour(s, row, 43, 43 + name.size(), term::BRIGHT_YELLOW);
+            else if (name.find(".txt") != std::string::npos) expect_colour(s, row, 43, 43 + name.size(), term::BRIGHT_CYAN);
+            else expect_colour(s, row, 43, 43 + name.size(), term::YELLOW);
+        }
+        screens.push_back(s);
+    }
+    bool hidden_shown = false;
+    for (size_t row = 0; row < screens[0].rows.size(); ++row) hidden_shown |= screens[0].row_text(row).find(" .file") != std::string::npos;
+    EXPECT_TRUE(hidden_shown);
+    for (size_t row = 0; row < screens[0].rows.size(); ++row) {
+        for (size_t col = 0; col < screens[0].rows[row].size(); ++col) {
+            const term::cell& a = screens[0].at(col, row);
+            const term::cell& b = screens[1].at(col, row);
+            EXPECT_TRUE(a.ch == b.ch && a.fg == b.fg && a.bg == b.bg)
+                << "row " << row << " column " << col << ": " << screens[0].row_text(row) << " | "
+                << screens[1].row_text(row);
+        }
+    }
 }
 
 }  // namespace

@@ -396,6 +396,49 @@ TEST_F(FileServices, EveryAliasAndCaseOfALargeFolderIsFound) {
     }
 }
 
+// A folder's table, kept once a name was looked for in another case, follows the folder:
+// a name made later as written is found as written, and gone again, in another case; the
+// plain names of the working directory alike. (A table is kept only once its folder has not
+// changed for a moment, hence the waits.)
+TEST_F(FileServices, KeptTablesFollowTheFolder) {
+    using list = std::vector<std::string>;
+    auto settle = [] { usleep(50 * 1000); };
+    folder.make_file("Report.txt", "kept");
+    settle();
+    EXPECT_EQ(names(long_search("T:\\REPORT.TXT")), list{"Report.txt"});
+    EXPECT_EQ(names(long_search("T:\\REPORT.TXT")), list{"Report.txt"});   // from the kept table
+    folder.make_file("REPORT.TXT", "new");
+    EXPECT_EQ(names(long_search("T:\\REPORT.TXT")), list{"REPORT.TXT"});
+    EXPECT_EQ(names(short_search("T:\\REPORT.TXT")), list{"REPORT.TXT"});
+    settle();
+    EXPECT_EQ(names(short_search("T:\\Report.txt")), list{"REPORT~1.TXT"});
+    unlink(folder.at("REPORT.TXT").c_str());
+    EXPECT_EQ(names(long_search("T:\\REPORT.TXT")), list{"Report.txt"});
+    EXPECT_EQ(names(short_search("T:\\Report.txt")), list{"REPORT.TXT"});
+
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(folder.path().c_str()), 0);
+    std::string here = "C:" + folder.path();
+    std::replace(here.begin(), here.end(), '/', '\\');
+    // As a qualification does: the long full path, then the look-up of what it gave.
+    auto qualified = [&](const char* name) {
+        char full[PATH_CAP];
+        if (lfn_full_path(name, full) != 0) return std::string("(failed)");
+        std::vector<std::string> found = names(long_search(full));
+        return std::string(full) + (found.empty() ? " (not found)" : "");
+    };
+    settle();
+    EXPECT_EQ(qualified("report.TXT"), here + "\\Report.txt");
+    EXPECT_EQ(qualified("report.TXT"), here + "\\Report.txt");
+    folder.make_file("report.TXT", "new");
+    EXPECT_EQ(qualified("report.TXT"), here + "\\report.TXT");
+    unlink(folder.at("report.TXT").c_str());
+    EXPECT_EQ(qualified("report.TXT"), here + "\\Report.txt");
+    EXPECT_EQ(qualified("gone.txt"), here + "\\gone.txt (not found)");   // stays as written
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
 TEST_F(FileServices, EveryLookUpSeesTheFolderAsItIsNow) {
     folder.make_file("brief.txt", "1");
     char full[PATH_CAP];
@@ -443,7 +486,7 @@ TEST_F(FileServices, LinksAreNeverFollowed) {
 }
 
 // A direct look-up names an entry as a command line does: a link to a folder is the folder
-// (so the specification becomes a search inside it), under the link's own name.
+// (so the file specification becomes a search inside it), under the link's own name.
 TEST_F(FileServices, ALookUpTakesALinkToAFolderForTheFolder) {
     folder.make_dir("real");
     folder.make_file("real/a.txt", "12345");

@@ -2,6 +2,7 @@
 // ZAVL_DRIVES), there are no arguments and no configuration file beside the program.
 #include "app/startup.h"
 #include "rt/build_types.h"
+#include "run/program.h"
 
 const char* startup_program_path(void) { return "/usr/local/bin/zavl"; }
 void startup_parse_command_line(void) {}

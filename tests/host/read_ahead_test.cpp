@@ -143,7 +143,7 @@ TEST(ReadAheadSetting, WorkersFollowTheVariableAndTheCores) {
         unsigned workers;
     };
     const row rows[] = {
-        {nullptr, 1, 0},   {nullptr, 2, 1},   {nullptr, 15, 14},  {nullptr, 64, WORKER_CAP},
+        {nullptr, 1, 0},   {nullptr, 2, 1},   {nullptr, 4, 3},  {nullptr, 64, WORKER_CAP},
         {"off", 15, 0},    {"no", 15, 0},     {"0", 15, 0},       {"3", 1, 3},
         {"500", 2, WORKER_LIMIT},             {"", 4, 3},         {"many", 4, 3},
     };

@@ -1,15 +1,17 @@
 #include "support/core_state.h"
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
+#include "scan/qualified_files.h"
 
 void reset_core_state() {
     settings = default_settings;
     for (unsigned i = 0; i < target_spec_count; ++i) rt_free(target_specs[i]);
     target_spec_count = 0;
+    forget_qualified_files();
     exclude_spec_count = 0;
     batch_before[0] = 0;
     batch_after[0] = 0;

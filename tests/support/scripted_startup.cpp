@@ -1,8 +1,10 @@
 #include "support/scripted_startup.h"
 
-#include "app/args.h"
 #include "app/startup.h"
+#include "rt/build_types.h"
 #include "rt/rt.h"
+#include "run/args.h"
+#include "run/program.h"
 
 scripted_startup_state scripted_startup;
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
+#include "run/args.h"
+#include "run/program.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "support/core_state.h"
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/args.h"
 #include "app/driver.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "config/config.h"
 #include "rt/rt.h"

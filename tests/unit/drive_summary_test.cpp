@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "drives/drives.h"
 #include "scan/dos_services.h"
-#include "app/args.h"
 #include "show/output.h"
 #include "support/core_state.h"
 #include "support/exit_trap.h"

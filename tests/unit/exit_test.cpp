@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
-#include "app/args.h"
 #include "app/driver.h"
-#include "app/exit.h"
+#include "run/args.h"
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "app/groups.h"
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "config/config.h"
 #include "rt/build_types.h"
@@ -368,7 +369,7 @@ TEST_F(FileList, ReleasingEmptiesTheList) {
 // The heap runs out while the entries are read: the folder holds more entries than one
 // block of entries takes, where the build cuts them from blocks.
 TEST_F(FileList, OutOfMemoryEndsWithCodeOne) {
-    size_t more = ENTRY_BLOCK_BYTES / sizeof(file_entry) + 2;
+    size_t more = STORE_BLOCK_BYTES / sizeof(file_entry) + 2;
     for (size_t i = 0; i < more; ++i) add_file("C:\\D\\F" + std::to_string(i), 1);
     rt_heap_fail_after(1);
     int code = exit_code_of([] { read_long_names("C:\\D\\*.*"); });

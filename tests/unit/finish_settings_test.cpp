@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
+#include "run/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "support/core_state.h"
 #include "support/memory_screen.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "scan/file_list.h"
 #include "scan/specs.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "console/console.h"
 #include "rt/build_types.h"

@@ -3,8 +3,8 @@
 // listed, and the run ends with exit code 2 without a message.
 #include <cerrno>
 
-#include "app/exit.h"
 #include "config_fixture.h"
+#include "run/exit.h"
 #include "support/core_state.h"
 #include "support/memory_screen.h"
 #include "support/scripted_dos.h"

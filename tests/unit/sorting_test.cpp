@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
+#include "app/groups.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"

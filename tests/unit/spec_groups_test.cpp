@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
+#include "app/driver.h"
+#include "app/groups.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "scan/file_list.h"
+#include "scan/qualified_files.h"
 #include "scan/specs.h"
 #include "support/core_state.h"
 #include "support/exit_trap.h"
@@ -57,6 +60,44 @@ protected:
         reset_core_state();
     }
 };
+
+// Names as a shell expands them: each is looked up by its qualification and not again by
+// the listing, which lists what that look-up found, through the listing's own attribute
+// mask (a hidden file named without -a is found, and still not listed).
+TEST_F(SpecGroups, NamedFilesAreLookedUpOnceAndListedThroughTheMask) {
+    add_file("C:\\S\\b.txt", 20);
+    add_file("C:\\S\\a.txt", 10);
+    add_file("C:\\S\\h.txt", 30, ATTR_HIDDEN | ATTR_ARCHIVE);
+    for (uint8_t mask : {uint8_t{0x10}, uint8_t{0xF7}}) {
+        give_specs({"C:\\S\\b.txt", "C:\\S\\h.txt", "C:\\S\\a.txt"});
+        find_attr_mask = mask;
+        settings.sort = 2;
+        check_specs();
+        int qualified = scripted_calls().lfn_find_first;
+        clear_captured();
+        sort_specs();
+        list_specs();
+        EXPECT_EQ(mask == 0x10 ? "a.txt\nb.txt\n\n" : "a.txt\nb.txt\nh.txt\n\n", captured().out);
+        EXPECT_EQ(qualified, scripted_calls().lfn_find_first);
+        for (unsigned i = 0; i < target_spec_count; ++i) rt_free(target_specs[i]);
+        target_spec_count = 0;
+    }
+}
+
+// A kept entry is taken once, and only for the text it was kept for.
+TEST_F(SpecGroups, AKeptEntryIsTakenOnceAndOnlyByItsText) {
+    add_file("C:\\S\\a.txt", 10);
+    give_specs({"C:\\S\\a.txt"});
+    check_specs();
+    lfn_find_data found;
+    EXPECT_TRUE(take_qualified_file(target_specs[0], &found));
+    EXPECT_STREQ("a.txt", found.name);
+    EXPECT_EQ(10u, found.size_low);
+    EXPECT_FALSE(take_qualified_file(target_specs[0], &found));
+    check_specs();
+    target_specs[0][5] = 'b';   // the same pointer, another name
+    EXPECT_FALSE(take_qualified_file(target_specs[0], &found));
+}
 
 TEST_F(SpecGroups, SortIsAscendingUnsignedByteOrder) {
     give_specs({"C:\\b", "C:\\a\\x", "C:\\A", "C:\\a", "C:\\\xE9", "C:\\ab", "C:\\a", "C:\\Z"});

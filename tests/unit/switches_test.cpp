@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "app/args.h"
+#include "run/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "support/core_state.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/args.h"
-#include "app/exit.h"
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
@@ -17,9 +17,11 @@
 #include "support/core_state.h"
 #include "support/exit_trap.h"
 #include "support/scripted_dos.h"
+#include "support/test_tree_nodes.h"
 #include "tree/tree.h"
 #include "tree/tree_node.h"
 #include "tree/tree_scan.h"
+#include "tree/tree_show.h"
 #include "tree/tree_sort.h"
 
 namespace {
@@ -31,18 +33,18 @@ uint64_t value(const wide_count& w) { return (static_cast<uint64_t>(w.high) << 3
 
 const tree_node* child_named(const tree_node* node, const std::string& name) {
     for (const tree_node* c = node->child; c; c = c->next) {
-        if (name == c->name) return c;
+        if (name == tree_name(c)) return c;
     }
     return nullptr;
 }
 
 std::vector<std::string> child_names(const tree_node* node) {
     std::vector<std::string> names;
-    for (const tree_node* c = node->child; c; c = c->next) names.push_back(c->name);
+    for (const tree_node* c = node->child; c; c = c->next) names.push_back(tree_name(c));
     return names;
 }
 
-// The spare node of the merges, made as the start-up makes it (exit_program frees it).
+// The spare node of the merges, made as the start-up makes it (the driver frees it at exit).
 void ensure_sentinel() {
     if (tree_sentinel) return;
     tree_sentinel = static_cast<tree_node*>(rt_alloc(sizeof(tree_node)));
@@ -95,7 +97,7 @@ TEST_F(TreeScan, TopNodeIsNamedAfterTheDirectory) {
     for (const row& r : rows) {
         settings.ucase = r.ucase;
         scan(r.spec);
-        EXPECT_STREQ(r.name, tree_root->name) << r.spec;
+        EXPECT_STREQ(r.name, tree_name(tree_root)) << r.spec;
         EXPECT_EQ(0, tree_depth);
         release_tree(tree_root);
         tree_root = nullptr;
@@ -396,20 +398,28 @@ TEST_F(TreeScan, ZeroClusterSizeCountsBytesOnly) {
     EXPECT_EQ(5 * GIB + 1001, value(tree_root->total_disk));
 }
 
+// Every allocation of the scan fails in turn, until enough of them succeed: the top node's,
+// the walk's levels, and the nodes' (one each, or one block for many: the folders here fill
+// more than one block).
 TEST_F(TreeScan, ExhaustedHeapEndsWithOutOfMemory) {
-    add_dir("C:\\M\\A");
-    add_dir("C:\\M\\B");
-    for (long successes : {0L, 1L, 2L}) {   // the top node, then each folder
+    for (int i = 0; i < 2500; ++i) add_dir("C:\\M\\D" + std::to_string(i));
+    long successes = 0;
+    int code = 1;
+    for (; code == 1; ++successes) {
         rt_heap_fail_after(successes);
         clear_captured();
         tree_root = nullptr;
-        int code = exit_code_of([&] { scan("C:\\M\\*.*"); });
+        code = exit_code_of([&] { scan("C:\\M\\*.*"); });
         rt_heap_fail_after(-1);
-        EXPECT_EQ(1, code) << successes;
-        EXPECT_EQ("Out of memory\n", captured().out);
+        if (code != 1) break;
+        EXPECT_EQ("Out of memory\n", captured().out) << successes;
         ensure_sentinel();   // released by the exit
-        tree_root = nullptr;   // partly built; the process would end here
+        release_tree(nullptr);   // partly built; the process would end here
     }
+    EXPECT_EQ(-1, code) << "the scan ends once every allocation succeeds";
+    EXPECT_GE(successes, 3);
+    ASSERT_TRUE(tree_root);
+    EXPECT_EQ(2500u, child_names(tree_root).size());
 }
 
 TEST_F(TreeScan, TreeListDrawsOneTreePerSpecificationWithTheDrivesNames) {
@@ -477,10 +487,9 @@ TEST_F(TreeSort, OrdersEveryLevel) {
 }
 
 TEST(TreeComparators, CompareAsDocumented) {
-    tree_node a{}, b{};
-    char an[] = "Apple", bn[] = "apples";
-    a.name = an;
-    b.name = bn;
+    test_tree_nodes nodes;
+    tree_node& a = *nodes.make("Apple");
+    tree_node& b = *nodes.make("apples");
     EXPECT_EQ(-1, cmp_tree_name(&a, &b));
     EXPECT_EQ(1, cmp_tree_name_rev(&a, &b));
     EXPECT_EQ(0, cmp_tree_name(&a, &a));

@@ -2,14 +2,13 @@
 // written as plain text and compared with lines built from the table's column layout.
 #include <gtest/gtest.h>
 
+#include "run/exit.h"
+#include "run/run_values.h"
 #include "support/text_lines.h"
 
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "app/args.h"
-#include "app/exit.h"
 #include "settings/settings.h"
 #include "config/config.h"
 #include "rt/rt.h"
@@ -18,6 +17,7 @@
 #include "support/core_state.h"
 #include "support/exit_trap.h"
 #include "support/memory_screen.h"
+#include "support/test_tree_nodes.h"
 #include "tree/tree_node.h"
 #include "tree/tree_scan.h"
 #include "tree/tree_show.h"
@@ -108,10 +108,7 @@ protected:
     }
     // A node owned by the test; sizes as 64-bit values.
     tree_node* node(const std::string& name, uint64_t b, uint64_t d, uint64_t tb, uint64_t td) {
-        names.push_back(name);
-        nodes.push_back(tree_node{});
-        tree_node* n = &nodes.back();
-        n->name = names.back().data();
+        tree_node* n = nodes.make(name);
         wide_set(&n->bytes, static_cast<uint32_t>(b >> 32), static_cast<uint32_t>(b));
         wide_set(&n->disk, static_cast<uint32_t>(d >> 32), static_cast<uint32_t>(d));
         wide_set(&n->total_bytes, static_cast<uint32_t>(tb >> 32), static_cast<uint32_t>(tb));
@@ -132,8 +129,7 @@ protected:
         alpha->child = node("deep", 0, 4096, 0, 4096);
         beta->child = node("gamma-with-a-rather-long-name", 5, 8192, 5, 8192);
     }
-    std::deque<tree_node> nodes;
-    std::deque<std::string> names;
+    test_tree_nodes nodes;
 };
 
 TEST_F(TreeShow, DrawsBranchesSizesAndFrame) {

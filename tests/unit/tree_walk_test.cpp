@@ -2,13 +2,13 @@
 // and the end of the run when the heap has no room for another level.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "rt/rt_host_hooks.h"
 #include "support/core_state.h"
 #include "support/exit_trap.h"
+#include "support/test_tree_nodes.h"
 #include "tree/tree_node.h"
 #include "tree/tree_walk.h"
 
@@ -27,10 +27,7 @@ protected:
     // A node owned by the test, hung below parent (after its last child) or, without
     // a parent, after the last node of the top list.
     tree_node* node(const std::string& name, tree_node* parent = nullptr) {
-        names.push_back(name);
-        nodes.push_back(tree_node{});
-        tree_node* n = &nodes.back();
-        n->name = names.back().data();
+        tree_node* n = nodes.make(name);
         tree_node** link = parent ? &parent->child : &top;
         while (*link) link = &(*link)->next;
         *link = n;
@@ -48,13 +45,12 @@ protected:
         walk_start(&walk, top);
         for (tree_node* n = top; n; n = walk_next(&walk)) {
             EXPECT_EQ(n, walk_current(&walk)->node);
-            seen.push_back(std::string(n->name) + "/" + std::to_string(walk.depth));
+            seen.push_back(std::string(tree_name(n)) + "/" + std::to_string(walk.depth));
         }
         walk_end(&walk);
         return seen;
     }
-    std::deque<tree_node> nodes;
-    std::deque<std::string> names;
+    test_tree_nodes nodes;
     tree_node* top = nullptr;
 };
 
@@ -73,8 +69,8 @@ TEST_F(TreeWalk, VisitsEachNodeBeforeWhatIsBelowItAndThenItsSiblings) {
 TEST_F(TreeWalk, DeepChainsGrowTheLevelsAndComeBackUp) {
     // Deeper than any first block, with siblings at both ends of the chain.
     chain(3000);
-    node("under", &nodes[2999]);
-    node("beside", &nodes[2998]);
+    node("under", nodes[2999]);
+    node("beside", nodes[2998]);
     node("last");
     std::vector<std::string> seen = visits();
     ASSERT_EQ(3003u, seen.size());
@@ -100,7 +96,7 @@ TEST_F(TreeWalk, LevelsPastTheHeapEndWithOutOfMemory) {
     EXPECT_LT(deepest, 200u);
     // The levels reached so far are still the walk's, in their block.
     ASSERT_GT(deepest, 0u);
-    EXPECT_EQ(&nodes[deepest - 1], walk_current(&walk)->node);
+    EXPECT_EQ(nodes[deepest - 1], walk_current(&walk)->node);
     walk_end(&walk);
 }
 

@@ -1,5 +1,5 @@
 // The switch letters: each toggles a settings field or sets it to a value.
-#include "app/args.h"
+#include "run/args.h"
 #include "settings/settings.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The status line: drawn with the cursor saved and restored around it (with its colours),
 // through the buffered standard output so that it follows what was written before it, and
 // erased by the output hook of the run-time (rt_set_out_hook) before anything else is.
-#include "console/status_line_host.h"
+#include "scan/status_line_host.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/terminal_host.h"
 #include "rt/name_escape_host.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
@@ -152,6 +153,7 @@ void watch_scan() {
 }  // namespace
 
 void status_line_start(void) {
+    terminal_set_erase_step(status_line_erase_now);
     scan_progress_start();
     const char* term = std::getenv("TERM");
     if (isatty(1) != 1 || (term && std::strcmp(term, "dumb") == 0)) return;

@@ -1,5 +1,6 @@
-// Argument strings into settings and lists: specifications, exclusions, batch texts,
-// switches; and the values derived once all sources are read.
+// The run's values, read by every room: the tables the arguments fill (specifications,
+// exclusions, batch texts) and the values derived once all sources of settings are read
+// (finish_settings).
 #pragma once
 #include <stdint.h>
 
@@ -24,23 +25,11 @@ extern uint16_t column_count;      // listing columns
 extern uint8_t  find_attr_mask;    // attribute mask of directory searches
 extern uint8_t  frame_chars[5];    // down tee, up tee, vertical, cross, horizontal (CP437)
 
-void        parse_args(const char* text);
-// One argument the host's shell has already split: its first character picks the case.
-void        parse_argument(const char* token);
-const char* next_token(const char* source, char* dest, unsigned cap);
 void        add_target_spec(const char* text);
 // Replaces entry i of target_specs by a copy of text (qualification rewrites entries).
 void        replace_target_spec(unsigned i, const char* text);
 void        remove_target_spec(unsigned i);
-unsigned    apply_switch(const char* position);
 void        finish_settings(void);
 // Takes up a new screen size (console_follow_size); screen_rows follows it where
 // finish_settings took the rows from the screen.
 void        follow_screen_size(void);
-
-// The name the program calls itself by: the name it was started by, after the last
-// backslash or slash, cut at the last dot (C:\UTIL\ZAVL.EXE is ZAVL; a link called ls is ls).
-void        program_name_from_path(const char* program_path, char* name, unsigned cap);
-// The environment variable named after the program: that name in upper case.
-void        env_name_from_path(const char* program_path, char* name, unsigned cap);
-void        parse_environment(const char* program_path);

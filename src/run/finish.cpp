@@ -1,6 +1,6 @@
 // The finishing step: forced fields and the start-up values derived once all sources
 // have been read.
-#include "app/args.h"
+#include "run/run_values.h"
 #include "settings/settings.h"
 #include "console/console.h"
 

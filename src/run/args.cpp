@@ -1,21 +1,12 @@
 // Parsing of argument strings: the environment variable, '!' lines of the configuration
 // file and the command line share one parser.
-#include "app/args.h"
+#include "run/args.h"
 
-#include "app/exit.h"
-#include "settings/settings.h"
 #include "rt/rt.h"
-
-char**   target_specs = nullptr;
-unsigned target_spec_count = 0;
-char     exclude_specs[EXCLUDE_LIMIT][EXCLUDE_TEXT_CAP];
-unsigned exclude_spec_count = 0;
-char     batch_before[BATCH_TEXT_CAP];
-char     batch_after[BATCH_TEXT_CAP];
+#include "run/program.h"
+#include "run/run_values.h"
 
 namespace {
-
-unsigned target_spec_room = 0;   // slots allocated in target_specs
 
 bool ends_text(char c) { return c == 0 || c == '\r'; }
 
@@ -28,24 +19,6 @@ void add_exclusion(const char* token) {
     if (!dot || rt_strlen(dot) > 4) return;
     if (exclude_spec_count >= EXCLUDE_LIMIT) return;
     rt_strlcpy(exclude_specs[exclude_spec_count++], dot, EXCLUDE_TEXT_CAP);
-}
-
-void grow_target_specs() {
-    unsigned room = target_spec_room ? target_spec_room * 2 : 32;
-    char** table = static_cast<char**>(rt_alloc(room * sizeof(char*)));
-    if (!table) exit_program(EXIT_NO_MEMORY, nullptr);
-    for (unsigned i = 0; i < target_spec_count; ++i) table[i] = target_specs[i];
-    rt_free(target_specs);
-    target_specs = table;
-    target_spec_room = room;
-}
-
-char* copy_text(const char* text) {
-    size_t n = rt_strlen(text) + 1;
-    char* copy = static_cast<char*>(rt_alloc(n));
-    if (!copy) exit_program(EXIT_NO_MEMORY, nullptr);
-    rt_memcpy(copy, text, n);
-    return copy;
 }
 
 // A switch cluster from the character after the dash; returns where it stopped.
@@ -130,39 +103,6 @@ void parse_argument(const char* token) {
     case ']': rt_strlcpy(batch_after, text, sizeof batch_after); break;
     default: add_target_spec(text); break;
     }
-}
-
-void add_target_spec(const char* text) {
-    if (TARGET_SPEC_LIMIT != 0 && target_spec_count >= unsigned{TARGET_SPEC_LIMIT}) return;
-    if (target_spec_count == target_spec_room) grow_target_specs();
-    target_specs[target_spec_count++] = copy_text(text);
-}
-
-void replace_target_spec(unsigned i, const char* text) {
-    char* copy = copy_text(text);
-    rt_free(target_specs[i]);
-    target_specs[i] = copy;
-}
-
-void remove_target_spec(unsigned i) {
-    rt_free(target_specs[i]);
-    for (unsigned j = i + 1; j < target_spec_count; ++j) target_specs[j - 1] = target_specs[j];
-    --target_spec_count;
-}
-
-void program_name_from_path(const char* program_path, char* name, unsigned cap) {
-    const char* start = program_path;
-    for (const char* p = program_path; *p; ++p) {
-        if (*p == '\\' || *p == '/') start = p + 1;
-    }
-    rt_strlcpy(name, start, cap);
-    char* dot = rt_strrchr(name, '.');
-    if (dot) *dot = 0;
-}
-
-void env_name_from_path(const char* program_path, char* name, unsigned cap) {
-    program_name_from_path(program_path, name, cap);
-    for (char* p = name; *p; ++p) *p = static_cast<char>(rt_toupper(*p));
 }
 
 void parse_environment(const char* program_path) {
