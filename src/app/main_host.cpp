@@ -19,6 +19,7 @@
 #include "rt/rt_host_hooks.h"
 #include "run/exit.h"
 #include "run/program.h"
+#include "scan/read_ahead_host.h"
 #include "scan/scan_watch_host.h"
 #include "scan/status_line_host.h"
 
@@ -30,8 +31,11 @@ bool ending_out_of_memory = false;
 
 // The host bindings keep their tables in the C++ library's containers: a heap exhausted
 // there ends the run as one in the core does, with exit code 1 and "Out of memory", not
-// with an abort. A second failure while the exit handlers run ends at once.
+// with an abort. A second failure while the exit handlers run ends at once. A read-ahead
+// worker never ends the run (the program's thread may be anywhere): its allocation throws,
+// and the worker gives its task back to the program's thread (read_ahead_host.h).
 void out_of_memory() {
+    if (read_ahead_on_worker()) throw std::bad_alloc();
     if (ending_out_of_memory) std::_Exit(1);
     ending_out_of_memory = true;
     exit_program(EXIT_NO_MEMORY, nullptr);

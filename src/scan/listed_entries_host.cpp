@@ -64,6 +64,7 @@ bool next_listed_name(host_search& search, listed_name* listed) {
 }
 
 bool keep_found(host_search& search, const char* name, const host_entry& entry) {
+    if (search.is_short) return short_mask_allows(entry.attr, search.mask);
     if (!long_mask_allows(entry.attr, search.required, search.allowed)) return false;
     if (search.walk && (entry.attr & ATTR_DIRECTORY)) search.found_folders.emplace_back(name);
     return true;

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <new>
 
 #include "rt/build_types.h"
 #include "run/program.h"
@@ -66,7 +67,20 @@ unsigned usable_cores() {
     return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
+thread_local bool on_worker = false;
+
 bool next_task(ahead_task* task) { return next_batch_task(task) || next_walk_task(task); }
+
+// False when run gave up (a worker's allocation failed; on the program's thread the
+// new-handler ends the run instead, so nothing is caught there).
+bool run_to_its_end(ahead_task& task) {
+    try {
+        task.run(task);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 // Runs a task taken with the lock held; returns with it held again and the task empty: what
 // it held (it may be the last holder of a folder's descriptor) goes without the lock.
@@ -74,9 +88,9 @@ void run_task(std::unique_lock<std::mutex>& hold, ahead_task& task) {
     pool& p = the_pool();
     ++p.running;
     hold.unlock();
-    task.run();
+    bool done = run_to_its_end(task);
     hold = hold_ahead_lock();
-    task.finish();
+    task.finish(task, done);
     p.finished.fetch_add(1, std::memory_order_release);
     if (p.waiting) p.progress.notify_all();
     hold.unlock();
@@ -115,6 +129,7 @@ void work_loop() {
 }
 
 void* worker_main(void*) {
+    on_worker = true;
     work_loop();
     return nullptr;
 }
@@ -162,6 +177,8 @@ void wait_for_idle_workers(std::unique_lock<std::mutex>& hold) {
         --p.waiting;
     }
 }
+
+bool read_ahead_on_worker() { return on_worker; }
 
 std::string read_ahead_variable_name(const char* program_path) {
     char name[PATH_CAP];

@@ -7,6 +7,12 @@
 // Everything the workers and the searches share is guarded by one lock (hold_ahead_lock); a
 // worker runs a task's slow part without it and finishes the task with it held.
 //
+// The run may end on the program's thread at any moment (an exhausted heap ends it from
+// wherever the allocation failed) while workers are in the middle of a task: nothing they
+// touch is destroyed at exit. The pool, the walk and the list of open batches are made once
+// and never freed, and a task holds what it works on, so exit's destructors take down
+// nothing of theirs, and the process's end stops them. No exit path takes the lock.
+//
 // A worker or search that finds nothing to do looks again for a while before it sleeps (a
 // sleeping thread is slow to wake, on a virtual machine most of all).
 //
@@ -17,7 +23,7 @@
 // none, a number for that many (at most WORKER_LIMIT).
 #pragma once
 #include <condition_variable>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -25,10 +31,17 @@
 // it: more than six workers only wait for it, and slow each other down.
 enum { WORKER_CAP = 6, WORKER_LIMIT = 64 };
 
-// One piece of work: run without the lock, then finish with it held.
+// One piece of work: run without the lock, then finish with it held. Taking a task makes
+// nothing (its parts are shared pointers to what its source made): a worker allocates only
+// in run. A worker never ends the run: an allocation that fails there throws (the program's
+// new-handler, read_ahead_on_worker), run is left, and finish is told (done false), so that
+// the program's thread does that work itself; run holds nothing it would leave behind.
 struct ahead_task {
-    std::function<void()> run;
-    std::function<void()> finish;
+    void (*run)(ahead_task& task) = nullptr;
+    void (*finish)(ahead_task& task, bool done) = nullptr;
+    std::shared_ptr<void> subject;   // what it makes: a batch, a folder's node
+    std::shared_ptr<void> place;     // where: the batches' folder, the parent's descriptor
+    std::shared_ptr<void> result;    // what run brings back (run makes it)
 };
 
 // Takes the lock (after a few tries that give way to its holder).
@@ -47,6 +60,10 @@ void wake_workers(size_t waiting_tasks);
 // The search found its next result not made yet (the lock held): one more worker, if none is
 // idle and the number allows.
 void note_result_missing();
+
+// True on a worker's thread (the program's new-handler throws there instead of ending the
+// run: see ahead_task).
+bool read_ahead_on_worker();
 
 // The variable's name for a program path: "ZAVL_READ_AHEAD" for ".../zavl".
 std::string read_ahead_variable_name(const char* program_path);

@@ -33,6 +33,7 @@ struct host_search {
     size_t   block_at = 0, block_end = 0;
     std::shared_ptr<const alias_table> table;   // short searches: the names and aliases
     size_t   next_index = 0;                    // short searches: next name of the table
+    size_t   found_position = 0;                // short searches in batches: the last entry's place in the table
     bool     sized_only = false;                // short searches under the tree walk's plan
     std::string pattern;                        // long searches: raw pattern
     bool     match_all = false;                 // the pattern matches every name

@@ -28,6 +28,7 @@
 #include "scan/scan_progress_host.h"
 #include "scan/scan_watch_host.h"
 #include "scan/search_slots_host.h"
+#include "scan/stat_batches_host.h"
 #include "scan/alias_tables_host.h"
 #include "scan/volumes_host.h"
 #include "scan/walk_host.h"
@@ -38,6 +39,17 @@ namespace {
 // "." is the open directory itself; ".." is looked up.
 bool read_dot_entry(int dir_fd, const char* dots, host_entry* entry) {
     return dots[1] ? read_host_entry(dir_fd, dots, entry) : read_open_folder(dir_fd, entry);
+}
+
+// A folder of more names than one block of a long search holds has its statx calls made by
+// the workers in batches, as a long search has.
+bool start_short_batches(host_search& search) {
+    enum { BATCHED_NAMES = 1024 };
+    if (search.next_index != 0 || search.table->names.size() <= BATCHED_NAMES) return false;
+    search.reading = true;
+    if (start_stat_batches(search)) return true;
+    search.reading = false;
+    return false;
 }
 
 // Under the tree walk's plan a short-name search needs no more than the walk's searches:
@@ -58,6 +70,13 @@ bool next_short(host_search& search, find_record* record) {
     }
     const alias_table& table = *search.table;
     const std::vector<std::string>& aliases = table.aliases();
+    if (search.batches || start_short_batches(search)) {
+        const char* name;
+        if (!next_batched(search, &name, &entry)) return false;
+        progress_entry(entry.attr & ATTR_DIRECTORY);
+        fill_find_record(entry, aliases[search.found_position].c_str(), record);
+        return true;
+    }
     while (search.next_index < table.names.size()) {
         size_t i = search.next_index++;
         scan_tick();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "scan/alias_tables_host.h"
 #include "scan/listed_entries_host.h"
 #include "scan/read_ahead_host.h"
 #include "scan/scan_watch_host.h"
@@ -15,11 +16,15 @@
 
 namespace {
 
-enum class batch_state : uint8_t { waiting, running, done };
+// given_up: a worker could not make it (read_ahead_host.h); the search makes it itself.
+enum class batch_state : uint8_t { waiting, running, done, given_up };
 
+// Made whole by the search (its entries and found sized to its names), so that a worker
+// that makes it only writes into it and allocates nothing.
 struct stat_batch {
     std::shared_ptr<char[]>  block;     // the getdents64 block the names stand in
     std::vector<listed_name> names;     // names the pattern lets through, dots left out
+    std::vector<size_t>      positions; // short searches: names[i]'s place in the alias table
     std::vector<host_entry>  entries;   // entries[i] of names[i] when found[i]
     std::vector<uint8_t>     found;
     batch_state              state = batch_state::waiting;
@@ -38,19 +43,46 @@ struct stat_batches {
 
 namespace {
 
-std::vector<stat_batches*> open_batches;   // every search's batches, for the workers
+typedef std::vector<std::shared_ptr<stat_batches>> batches_list;
+
+// Every search's batches, for the workers; made once and never freed, so that an exit while
+// a worker looks through it destroys nothing under it (read_ahead_host.h).
+batches_list& open_batches() {
+    static batches_list* list = new batches_list;
+    return *list;
+}
 
 void make_batch(stat_batch& batch, int dir_fd, bool walk) {
-    size_t count = batch.names.size();
-    batch.entries.resize(count);
-    batch.found.resize(count);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < batch.names.size(); ++i) {
         batch.found[i] = read_listed_entry(dir_fd, batch.names[i], walk, &batch.entries[i]) ? 1 : 0;
     }
 }
 
+// A short search's next names from its alias table (they stay there while the search
+// holds it), those whose aliases its pattern matches, as many as one block holds; false at
+// the table's end.
+bool read_table_names(host_search& search, std::vector<std::shared_ptr<stat_batch>>* made) {
+    enum { NAMES_PER_READ = 8 * BATCH_ENTRIES };
+    const alias_table& table = *search.table;
+    const std::vector<std::string>& aliases = table.aliases();
+    std::shared_ptr<stat_batch> batch;
+    for (size_t taken = 0; search.next_index < table.names.size() && taken < NAMES_PER_READ; ++taken) {
+        size_t i = search.next_index++;
+        if (!short_name_matches(search.form, aliases[i])) continue;
+        if (!batch || batch->names.size() == BATCH_ENTRIES) {
+            batch = std::make_shared<stat_batch>();
+            made->push_back(batch);
+        }
+        batch->names.push_back(listed_name{table.names[i].c_str(), table.kinds[i]});
+        batch->positions.push_back(i);
+    }
+    search.reading = search.next_index < table.names.size();
+    return search.reading;
+}
+
 // Reads one block of names into batches; false at the folder's end.
 bool read_block(host_search& search, std::vector<std::shared_ptr<stat_batch>>* made) {
+    if (search.is_short) return read_table_names(search, made);
     std::shared_ptr<char[]> block(new char[NAME_BLOCK_BYTES]);
     ssize_t got = getdents64(search.dir_fd, block.get(), NAME_BLOCK_BYTES);
     if (got <= 0) {
@@ -81,6 +113,10 @@ void top_up(host_search& search, stat_batches& batches) {
     while (search.reading && batches.queued_names < AHEAD_ENTRIES) {
         std::vector<std::shared_ptr<stat_batch>> made;
         bool more = read_block(search, &made);
+        for (std::shared_ptr<stat_batch>& batch : made) {
+            batch->entries.resize(batch->names.size());
+            batch->found.resize(batch->names.size());
+        }
         std::unique_lock<std::mutex> hold = hold_ahead_lock();
         for (std::shared_ptr<stat_batch>& batch : made) {
             batches.queued_names += batch->names.size();
@@ -91,22 +127,35 @@ void top_up(host_search& search, stat_batches& batches) {
     }
 }
 
-// The front batch, made: by a worker, or by the search when no worker has begun it. Null
-// when the queue is empty.
+// The front batch, made: by a worker, or by the search when no worker has begun it or a
+// worker gave it up. Null when the queue is empty.
 std::shared_ptr<stat_batch> front_made(stat_batches& batches) {
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
     if (batches.queue.empty()) return nullptr;
     std::shared_ptr<stat_batch> front = batches.queue.front();
     if (front->state != batch_state::done) note_result_missing();
-    if (front->state == batch_state::waiting) {
+    while (front->state != batch_state::done) {
+        if (front->state == batch_state::running) {
+            wait_for_workers(hold);
+            continue;
+        }
         front->state = batch_state::running;
         hold.unlock();
         make_batch(*front, batches.dir_fd, batches.walk);
         hold.lock();
         front->state = batch_state::done;
     }
-    while (front->state != batch_state::done) wait_for_workers(hold);
     return front;
+}
+
+void run_batch(ahead_task& task) {
+    const stat_batches& batches = *static_cast<const stat_batches*>(task.place.get());
+    make_batch(*static_cast<stat_batch*>(task.subject.get()), batches.dir_fd, batches.walk);
+}
+
+void finish_batch(ahead_task& task, bool done) {
+    static_cast<stat_batch*>(task.subject.get())->state = done ? batch_state::done : batch_state::given_up;
+    --static_cast<stat_batches*>(task.place.get())->running;
 }
 
 }  // namespace
@@ -115,10 +164,10 @@ bool start_stat_batches(host_search& search) {
     if (read_ahead_workers() == 0) return false;
     std::shared_ptr<stat_batches> batches = std::make_shared<stat_batches>();
     batches->dir_fd = search.dir_fd;
-    batches->walk = search.walk;
+    batches->walk = search.walk || search.sized_only;   // entries the walk needs: kind and size
     search.batches = batches;
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
-    open_batches.push_back(batches.get());
+    open_batches().push_back(std::move(batches));
     return true;
 }
 
@@ -134,6 +183,7 @@ bool next_batched(host_search& search, const char** name, host_entry* entry) {
             if (!front->found[i]) continue;
             *entry = front->entries[i];
             *name = front->names[i].name;
+            if (!front->positions.empty()) search.found_position = front->positions[i];
             if (keep_found(search, *name, *entry)) return true;
         }
         std::unique_lock<std::mutex> hold = hold_ahead_lock();
@@ -148,29 +198,25 @@ void end_stat_batches(host_search& search) {
     stat_batches* batches = search.batches.get();
     {
         std::unique_lock<std::mutex> hold = hold_ahead_lock();
-        open_batches.erase(std::find(open_batches.begin(), open_batches.end(), batches));
+        batches_list& list = open_batches();
+        list.erase(std::find(list.begin(), list.end(), search.batches));
         while (batches->running > 0) wait_for_workers(hold);
     }
     search.batches.reset();
 }
 
 bool next_batch_task(ahead_task* task) {
-    for (stat_batches* batches : open_batches) {
+    for (const std::shared_ptr<stat_batches>& batches : open_batches()) {
         for (auto at = batches->queue.begin(); at != batches->queue.end(); ++at) {
-            const std::shared_ptr<stat_batch>& batch = *at;
-            if (batch->state != batch_state::waiting) continue;
-            batch->state = batch_state::running;
+            if ((*at)->state != batch_state::waiting) continue;
+            (*at)->state = batch_state::running;
             size_t after = static_cast<size_t>(batches->queue.end() - at) - 1;
             if (after > 0) wake_workers(after);
             ++batches->running;
-            std::shared_ptr<stat_batch> held = batch;
-            int dir_fd = batches->dir_fd;
-            bool walk = batches->walk;
-            task->run = [held, dir_fd, walk] { make_batch(*held, dir_fd, walk); };
-            task->finish = [held, batches] {
-                held->state = batch_state::done;
-                --batches->running;
-            };
+            task->subject = *at;
+            task->place = batches;
+            task->run = run_batch;
+            task->finish = finish_batch;
             return true;
         }
     }

@@ -12,7 +12,8 @@ struct host_search;
 enum { BATCH_ENTRIES = 64, AHEAD_ENTRIES = 4096 };
 
 // Turns the search to batches once its first block of names is used up and more are to
-// come; false when there are no workers.
+// come (a short-name search: from the start, its names come from its alias table); false
+// when there are no workers.
 bool start_stat_batches(host_search& search);
 // The next entry of a search with batches, as next_found gives it.
 bool next_batched(host_search& search, const char** name, host_entry* entry);

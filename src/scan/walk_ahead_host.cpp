@@ -8,6 +8,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "scan/listed_entries_host.h"
 #include "scan/read_ahead_host.h"
 #include "scan/walk_host.h"
@@ -70,11 +72,15 @@ void add_entry(const listed_name& listed, const host_entry& entry, ahead_reading
 }
 
 // Reads the folder's entries block by block; false when the folder fails in the middle.
+// Each thread keeps its block for its whole life (a worker lives as long as the process): a
+// plain pointer, as a thread's object with a destructor would be registered for its end,
+// which cannot be done when the heap is exhausted.
 bool read_entries(int fd, ahead_reading* reading, std::vector<std::string>* folders) {
-    thread_local std::unique_ptr<char[]> block(new char[NAME_BLOCK_BYTES]);
+    thread_local char* block = nullptr;
+    if (!block) block = new char[NAME_BLOCK_BYTES];
     reading->names.push_back(0);   // the name of every file: the walk reads none
     for (;;) {
-        ssize_t got = getdents64(fd, block.get(), NAME_BLOCK_BYTES);
+        ssize_t got = getdents64(fd, block, NAME_BLOCK_BYTES);
         if (got < 0) return false;
         if (got == 0) {
             reading->complete = true;
@@ -82,12 +88,12 @@ bool read_entries(int fd, ahead_reading* reading, std::vector<std::string>* fold
         }
         size_t listed_count = 0;
         for (ssize_t at = 0; at < got; ++listed_count) {
-            at += reinterpret_cast<const dirent64*>(block.get() + at)->d_reclen;
+            at += reinterpret_cast<const dirent64*>(block + at)->d_reclen;
         }
         reading->entries.reserve(reading->entries.size() + listed_count);
         reading->name_at.reserve(reading->name_at.size() + listed_count);
         for (ssize_t at = 0; at < got;) {
-            const dirent64* found = reinterpret_cast<const dirent64*>(block.get() + at);
+            const dirent64* found = reinterpret_cast<const dirent64*>(block + at);
             at += found->d_reclen;
             if (is_dot_entry(found->d_name)) continue;
             listed_name listed{found->d_name, found->d_type};
@@ -106,7 +112,12 @@ void read_ahead(folder_descriptor& parent, const std::string& name, folder_resul
         close(fd);
         return;
     }
-    result->folder = std::make_shared<folder_descriptor>(fd, st.st_dev);
+    try {
+        result->folder = std::make_shared<folder_descriptor>(fd, st.st_dev);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        throw;
+    }
     std::unique_ptr<ahead_reading> reading(new ahead_reading);
     reading->device = st.st_dev;
     reading->inode = st.st_ino;
@@ -117,11 +128,12 @@ void read_ahead(folder_descriptor& parent, const std::string& name, folder_resul
     result->children = new_nodes(result->folders);
 }
 
+// A reading a worker gave up (no result, or none whole) leaves the folder to the search.
 void finish_reading(walk_node* node, folder_result* result) {
     walk_tree& walk = the_walk();
     if (node->dropped) return;
     --walk.ahead_count;
-    if (result->reading) {
+    if (result && result->reading) {
         node->state = walk_state::ready;
         node->reading = std::move(result->reading);
         // The descriptor stays for its subfolders and for the rest of a partial reading; a
@@ -137,6 +149,18 @@ void finish_reading(walk_node* node, folder_result* result) {
     if (window_open(walk)) wake_workers(walk.waiting_count);
 }
 
+void run_reading(ahead_task& task) {
+    std::shared_ptr<folder_result> result = std::make_shared<folder_result>();
+    task.result = result;
+    const walk_node& node = *static_cast<const walk_node*>(task.subject.get());
+    read_ahead(*static_cast<folder_descriptor*>(task.place.get()), node.name, result.get());
+}
+
+void finish_task(ahead_task& task, bool done) {
+    folder_result* result = done ? static_cast<folder_result*>(task.result.get()) : nullptr;
+    finish_reading(static_cast<walk_node*>(task.subject.get()), result);
+}
+
 }  // namespace
 
 bool next_walk_task(ahead_task* task) {
@@ -144,15 +168,14 @@ bool next_walk_task(ahead_task* task) {
     if (!window_open(walk)) return false;
     walk_node* node = first_waiting(walk);
     if (!node) return false;
-    std::shared_ptr<walk_node> held = node->parent->children[node->index];
-    std::shared_ptr<folder_descriptor> parent = node->parent->folder;
+    task->subject = node->parent->children[node->index];
+    task->place = node->parent->folder;
     claim_node(node);
     node->state = walk_state::reading;
     ++walk.ahead_count;
     release_unneeded(node->parent);
     if (window_open(walk)) wake_workers(walk.waiting_count);
-    std::shared_ptr<folder_result> result = std::make_shared<folder_result>();
-    task->run = [held, parent, result] { read_ahead(*parent, held->name, result.get()); };
-    task->finish = [held, result] { finish_reading(held.get(), result.get()); };
+    task->run = run_reading;
+    task->finish = finish_task;
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <iterator>
+
 namespace {
 
 std::atomic<int> descriptors_open{0};
@@ -118,14 +120,20 @@ std::vector<std::shared_ptr<walk_node>> new_nodes(const std::vector<std::string>
 void add_children(walk_node* node, std::vector<std::shared_ptr<walk_node>>&& children) {
     walk_tree& walk = the_walk();
     walk_node* place = list_place(walk, node);
-    node->children.reserve(node->children.size() + children.size());
-    for (std::shared_ptr<walk_node>& child : children) {
-        child->parent = node;
-        child->index = node->children.size();
-        list_before(walk, child.get(), place);
-        node->children.push_back(std::move(child));
+    size_t first = node->children.size();
+    if (first == 0) {
+        node->children = std::move(children);
+    } else {
+        node->children.insert(node->children.end(), std::make_move_iterator(children.begin()),
+                              std::make_move_iterator(children.end()));
     }
-    node->waiting_children += children.size();
+    for (size_t i = first; i < node->children.size(); ++i) {
+        walk_node* child = node->children[i].get();
+        child->parent = node;
+        child->index = i;
+        list_before(walk, child, place);
+    }
+    node->waiting_children += node->children.size() - first;
     node->children_known = true;
 }
 

@@ -106,7 +106,8 @@ walk_node* next_in_walk(walk_node* node, bool descend);
 // Nodes for subfolders (raw names), waiting; made without the lock.
 std::vector<std::shared_ptr<walk_node>> new_nodes(const std::vector<std::string>& names);
 // Adds such nodes to the end of the node's children; in the waiting list they take the
-// node's place, or stand after everything listed below it.
+// node's place, or stand after everything listed below it. A node without children takes
+// the vector itself: nothing is allocated (a worker finishing its reading calls it).
 void add_children(walk_node* node, std::vector<std::shared_ptr<walk_node>>&& children);
 // Takes a node out of the waiting list.
 void unlist(walk_node* node);

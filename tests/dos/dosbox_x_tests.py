@@ -106,16 +106,38 @@ def make_drives(work):
 
 def make_many(work):
     """C: and a drive M: of 10,000 long names: more entries than conventional memory
-    holds with such names, so the heap reaches into extended memory."""
-    drives = {letter: os.path.join(work, 'drive_' + letter) for letter in 'cm'}
+    holds with such names, so the heap reaches into extended memory; and the trees at
+    the heap's edge, past what the data segment holds."""
+    drives = {letter: os.path.join(work, 'drive_' + letter) for letter in 'cm' + ''.join(EDGE_TREES)}
     for path in drives.values():
         os.makedirs(path)
     for i in range(1, MANY + 1):
         put_file(os.path.join(drives['m'], 'Long file name number %05d.text' % i), i % 700)
+    for letter, folders in EDGE_TREES.items():
+        make_edge_tree(drives[letter], folders)
     return drives
 
 
+def make_edge_tree(top, folders):
+    """The DOS suite's tree at the heap's edge: empty folders D0000001... beside a chain
+    of 37 one-letter folders A\\A\\...\\A, each holding a 1-byte F.TXT."""
+    for i in range(1, folders + 1):
+        os.makedirs(os.path.join(top, 'D%07d' % i))
+    chain = top
+    for _ in range(37):
+        chain = os.path.join(chain, 'A')
+        put_file(os.path.join(chain, 'F.TXT'), 1)
+    stamp_folders(top)
+
+
 MANY = 10000
+# The edge trees by drive: about 950 folders fill the data segment. DOSBox-X (this build)
+# crashes (an uncaught WebAssembly exception after "DIRCACHE: FindFirst/Next: All slots
+# full. Resetting") when a walk enters some 2,000 or more subfolders of one folder: its
+# own DIR /S does on this fixture from 1,800 folders, ZAVL's tree from about 2,600, while
+# the 5,050 folders of the DOS suite's forest (101 to a folder) are walked without harm.
+# So the fixture stays at 1,500 here; DOSBox 0.74 runs it up to 12,000.
+EDGE_TREES = {'u': 1000, 'v': 1500}
 
 MOUNTS = {
     'c': '-label ZAVLPROG',
@@ -126,6 +148,7 @@ MOUNTS = {
     't': '-label DEEPTREE ' + SIZE,
     'm': '-label MANY ' + SIZE,
 }
+MOUNTS.update({letter: '-label EDGE%d %s' % (folders, SIZE) for letter, folders in EDGE_TREES.items()})
 
 # Each case: name, current drive and directory, ZAVL arguments, and what its output must
 # equal: "host" the host build's output on the same folders with the same arguments, a
@@ -161,15 +184,19 @@ SCREEN_CASES = [
 ]
 
 
+def case_lines(name, args):
+    """ZAVL.EXE run with its output into C:\\NAME.OUT and its exit code into C:\\NAME.ERR."""
+    return [r'C:\ZAVL.EXE %s > C:\%s.OUT' % (args, name),
+            r'if errorlevel 1 echo 1>> C:\%s.ERR' % name,
+            r'if errorlevel 2 echo 2>> C:\%s.ERR' % name,
+            r'echo done>> C:\%s.ERR' % name]
+
+
 def redirected_batch():
     lines = ['@echo off']
     for name, where, args, _ in CASES:
         drive, directory = where.split(':', 1)
-        lines += [drive + ':', 'cd ' + directory,
-                  r'C:\ZAVL.EXE %s > C:\%s.OUT' % (args, name),
-                  r'if errorlevel 1 echo 1>> C:\%s.ERR' % name,
-                  r'if errorlevel 2 echo 2>> C:\%s.ERR' % name,
-                  r'echo done>> C:\%s.ERR' % name]
+        lines += [drive + ':', 'cd ' + directory] + case_lines(name, args)
     return lines
 
 
@@ -180,8 +207,15 @@ def screen_batch():
     return lines
 
 
+def edge_case(folders):
+    return 'EDGE%d' % folders
+
+
 def many_batch():
-    return ['@echo off', r'C:\PROBE.EXE > C:\PROBE.OUT', r'C:\ZAVL.EXE -p1 M:\*.* > C:\MANY.OUT']
+    lines = ['@echo off', r'C:\PROBE.EXE > C:\PROBE.OUT'] + case_lines('MANY', r'-p1 M:\*.*')
+    for letter, folders in EDGE_TREES.items():
+        lines += case_lines(edge_case(folders), '-kpd %s:\\' % letter.upper())
+    return lines
 
 
 def start_dosbox_x(drives, machine, lines, *settings):
@@ -235,7 +269,7 @@ def expect_code(drives, name, want):
 
 def host_output(host_zavl, drives, cwd, args):
     mapped = ';'.join('%s=%s,label=%s,%s' % (letter.upper(), drives[letter], MOUNTS[letter].split()[1], HOST_SPACE)
-                      for letter in 'deltm' if letter in drives)
+                      for letter in 'deltm' + ''.join(EDGE_TREES) if letter in drives)
     env = dict(os.environ, ZAVL_DRIVES=mapped, TZ='UTC', XDG_CONFIG_HOME=os.path.join(cwd, '.config'))
     env.pop('ZAVL', None)
     result = subprocess.run([host_zavl] + args, cwd=cwd, env=env, capture_output=True, timeout=60)
@@ -353,14 +387,19 @@ def check_colour(drives):
 
 
 # Memory beyond the data segment under DOSBox-X: flat real mode (the descriptor's limit
-# read back), conventional and extended blocks that keep their bytes (PROBE.EXE), and the
-# 10,000 long names listed as the host build lists them.
+# read back), conventional and extended blocks that keep their bytes (PROBE.EXE), the
+# 10,000 long names listed and the trees at the heap's edge drawn as the host build does.
 def check_many(drives, host_zavl, work):
     probe = dos_output(drives, 'PROBE')
     for line in ('memory virtual_8086 = 0', 'memory flat = 1 FFFFFFFF', 'memory spans = 2',
                  'memory conventional block = 1', 'memory extended block = 1'):
         expect_text('PROBE', probe, line + '\n')
+    expect_code(drives, 'MANY', 0)
     expect_same('MANY', dos_output(drives, 'MANY'), host_output(host_zavl, drives, work, ['-p1', 'M:\\*.*']))
+    for letter, folders in EDGE_TREES.items():
+        name = edge_case(folders)
+        expect_code(drives, name, 0)
+        expect_same(name, dos_output(drives, name), host_output(host_zavl, drives, work, ['-kpd', letter.upper() + ':\\']))
 
 
 def main():

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include <string>
@@ -317,8 +318,11 @@ TEST_F(Robustness, HugeMappedClusterIsIgnoredNotWrappedToZero) {
 
 // Fault: the host bindings' containers threw std::bad_alloc when the heap ran out (the
 // short names of a large folder, -l), and the program aborted with a core dump instead of
-// ending with exit code 1 and "Out of memory". Under every address-space limit the run
-// that lets it start ends with 0, or with 1 and that message.
+// ending with exit code 1 and "Out of memory". With read-ahead workers on, a run that ran
+// out while they made a folder's entries (long names) or read the tree's folders (-d)
+// ended in SIGSEGV or SIGABRT: the exit destroyed what the workers used, and a worker's
+// failed allocation terminated. Under every address-space limit the run that lets it start
+// ends with 0, or with 1 and that message.
 TEST_F(Robustness, ExhaustedHeapInTheHostBindingsEndsWithCodeOne) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers need more address space than any limit here";
@@ -327,7 +331,14 @@ TEST_F(Robustness, ExhaustedHeapInTheHostBindingsEndsWithCodeOne) {
         std::string name = tmp / ("drive/g" + std::to_string(i));
         close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
     }
+    // A tree of 400 folders of 10 files each, for the walk's workers.
+    for (int i = 0; i < 400; ++i) {
+        std::string folder = tmp / ("drive/w" + std::to_string(i));
+        mkdir(folder.c_str(), 0755);
+        for (int j = 0; j < 10; ++j) close(open((folder + "/f" + std::to_string(j)).c_str(), O_CREAT | O_WRONLY, 0644));
+    }
     e2e::run_options o = options({});
+    o.env["ZAVL_READ_AHEAD"] = "6";
     std::vector<std::string> env = e2e::detail::child_environment(o);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -365,17 +376,32 @@ TEST_F(Robustness, ExhaustedHeapInTheHostBindingsEndsWithCodeOne) {
     rlim_t base = 4000 * 1024;
     while (base < rlim_t{256} * 1024 * 1024 && run_limited(base, {"-?"}, &out) != 0) base += 250 * 1024;
     ASSERT_LT(base, rlim_t{256} * 1024 * 1024);
-    int completed = 0;
-    for (rlim_t limit = base; limit <= base + 8000 * 1024; limit += 250 * 1024) {
-        int code = run_limited(limit, {"-bl", "T:\\*.*"}, &out);
-        EXPECT_TRUE(code == 0 || code == 1) << limit / 1024 << " KiB: " << code;
-        if (code == 1) EXPECT_EQ("Out of memory\n", out) << limit / 1024 << " KiB";
-        if (code == 0) {
-            ++completed;
-            EXPECT_NE(std::string::npos, out.find("g19999\n")) << limit / 1024 << " KiB";
+    struct case_ {
+        std::vector<std::string> args;
+        std::string shown;   // a line that a whole run writes
+    };
+    const std::vector<case_> cases = {
+        {{"-bl", "T:\\*.*"}, "g19999\n"},
+        {{"-b", "T:\\*.*"}, "g19999\n"},
+        {{"-kpd", "T:\\"}, "w399"},
+    };
+    for (const case_& c : cases) {
+        int completed = 0;
+        for (rlim_t limit = base; limit <= base + 8000 * 1024; limit += 250 * 1024) {
+            int code = run_limited(limit, c.args, &out);
+            EXPECT_TRUE(code == 0 || code == 1) << c.args[0] << " " << limit / 1024 << " KiB: " << code;
+            // The tree's title may stand before it; the message is the last line.
+            const std::string message = "Out of memory\n";
+            bool ends_with_message = out.size() >= message.size() &&
+                                     out.compare(out.size() - message.size(), message.size(), message) == 0;
+            if (code == 1) EXPECT_TRUE(ends_with_message) << c.args[0] << " " << limit / 1024 << " KiB:\n" << out;
+            if (code == 0) {
+                ++completed;
+                EXPECT_NE(std::string::npos, out.find(c.shown)) << c.args[0] << " " << limit / 1024 << " KiB";
+            }
         }
+        EXPECT_GT(completed, 0) << c.args[0];
     }
-    EXPECT_GT(completed, 0);
 #endif
 }
 
