@@ -29,11 +29,11 @@ void build_table(void) {
     state = table_state();
     state.loaded = true;
 
-    host_drive c_drive;
+    state.drives.emplace_back();
+    host_drive& c_drive = state.drives.back();
     c_drive.letter = 'C';
-    c_drive.root = "/";
+    c_drive.root.assign(1, '/');
     fill_mount(&c_drive);
-    state.drives.push_back(c_drive);
 
     bool taken[26] = {};
     taken['C' - 'A'] = true;
