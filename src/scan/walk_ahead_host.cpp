@@ -17,7 +17,10 @@
 
 namespace {
 
-enum { WINDOW_FOLDERS = 256, WINDOW_BYTES = 512 * 1024, PARTIAL_ENTRIES = 2048 };
+// The search takes a ready folder far faster than a worker reads one, so a few folders for
+// each worker keep it fed; more only hold memory (256 held 0.3 MB more on two cores, and
+// were no faster on two cores or fifteen).
+enum { WINDOW_FOLDERS = 64, WINDOW_BYTES = 512 * 1024, PARTIAL_ENTRIES = 2048 };
 // Nodes a worker looks at for one to read (the window's and their neighbours').
 enum { LOOK_LIMIT = 4 * WINDOW_FOLDERS };
 
