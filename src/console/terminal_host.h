@@ -22,9 +22,10 @@ void terminal_install_signal_handlers(void);
 unsigned terminal_resize_count(void);
 // How many times the program was resumed after a suspension (SIGCONT).
 unsigned terminal_continue_count(void);
-// Whether the program's process group is the terminal's foreground group: a job started
-// in the background with & is not, and a change of the input mode or a read would stop it
-// (SIGTTOU, SIGTTIN) until it is brought to the foreground.
+// Whether the program's process group is the terminal's foreground group, or fd is no
+// controlling terminal of the program, where no job stops: a job started in the background
+// with & is not, and a change of the input mode or a read would stop it (SIGTTOU, SIGTTIN)
+// until it is brought to the foreground.
 bool terminal_in_foreground(int fd);
 // No echo on fd for the rest of the run, so typed-ahead keys do not land on the drawing;
 // nothing in a background job, which would stop for it before drawing anything.

@@ -13,10 +13,11 @@
 
 #include "console/terminal_host.h"
 
-// Async-signal-safe: the handlers ask it.
+// A terminal that is not the program's controlling terminal (tcgetpgrp fails) has no jobs
+// and never stops the program. Async-signal-safe: the handlers ask it.
 bool terminal_in_foreground(int fd) {
     pid_t group = tcgetpgrp(fd);
-    return group >= 0 && group == getpgrp();
+    return group < 0 || group == getpgrp();
 }
 
 namespace {
