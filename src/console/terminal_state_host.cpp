@@ -1,9 +1,10 @@
 // The terminal state that the program changes and always puts back: auto-wrap, cursor
 // visibility, colours and the input mode (no echo while the program draws, raw while it
-// reads a key). A signal that ends the program (Ctrl-C, Ctrl-\,
-// SIGTERM, SIGHUP) first restores the terminal with async-signal-safe calls only, then
-// ends the program the way the signal would have; Ctrl-Z restores it for the shell and
-// takes the program's state up again on resumption.
+// reads a key). A signal sent to end the program (Ctrl-C, Ctrl-\, SIGTERM, SIGHUP, and every
+// other whose default action ends it: an alarm, a CPU limit, a user signal) first restores
+// the terminal with async-signal-safe calls only, then ends the program the way the signal
+// would have; Ctrl-Z restores it for the shell and takes the program's state up again on
+// resumption.
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,7 +34,8 @@ termios raw_mode;
 bool handlers_installed = false;
 void (*volatile erase_step)(void) = nullptr;   // terminal_set_erase_step
 
-const int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+const int ending_signals[] = {SIGINT,  SIGQUIT, SIGTERM,   SIGHUP,  SIGUSR1,
+                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 void append(char* buffer, size_t* used, const char* text) {
     size_t n = std::strlen(text);
@@ -101,12 +103,14 @@ void on_continue(int) {
 
 void on_resize(int) { resizes = resizes + 1; }
 
-// Installs handler for signal_number unless the signal was ignored when the program
-// started (a program started with nohup keeps ignoring hang-ups).
+// Installs handler for signal_number only where the signal still has its default action:
+// a signal ignored when the program started stays ignored (a program started with nohup
+// keeps ignoring hang-ups), and a handler of a run-time already in the process (a
+// sanitizer's, a profiler's) stays in place.
 void install(int signal_number, void (*handler)(int)) {
     struct sigaction previous {};
     sigaction(signal_number, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) return;
+    if ((previous.sa_flags & SA_SIGINFO) || previous.sa_handler != SIG_DFL) return;
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);

@@ -1,16 +1,8 @@
 // The host's drive letters: C: is the whole tree from "/", D: onwards the other mounted
 // file systems that hold files, and drives the user maps to folders.
 //
-// Automatic drives come from /proc/self/mountinfo in mount-table order. A mount is left
-// out when
-//   - its type is a kernel pseudo file system (proc, sysfs, cgroup, devpts, devtmpfs,
-//     securityfs, debugfs, tracefs, ... see pseudo_types in drive_table_host.cpp),
-//   - it lies in /proc, /sys, /dev or /run (the system's own places: /dev/shm, /run/lock,
-//     /sys/fs/cgroup and the like hold no user files),
-//   - it is "/" itself (that is C:) or a later mount hides it at the same place,
-//   - it is a bind mount of a single file (its mount point is no directory),
-//   - it is a package image (squashfs under /snap),
-//   - its mount point holds a backslash (no DOS path can name it).
+// Automatic drives come from the mount table (mount_table_host.h) in its order: every mount
+// that holds user files by its rules.
 //
 // Mapped drives come from the environment variable named after the program with "_DRIVES"
 // appended (ZAVL_DRIVES for zavl, LS_DRIVES for a link called ls). Entries are separated by
@@ -28,17 +20,7 @@
 #include <string>
 #include <vector>
 
-// One entry of the host's mount table.
-struct host_mount {
-    unsigned    dev_major = 0;     // device number of the mounted file system
-    unsigned    dev_minor = 0;
-    std::string mount_root;        // folder of the file system shown there ("/" unless a bind
-                                   // mount of a subfolder)
-    std::string mount_point;       // where it is mounted
-    std::string fs_type;           // "ext4", "vfat", "nfs", "iso9660", "fuse.sshfs" ...
-    std::string source;            // "/dev/sda1", "server:/export", "tmpfs" ...
-    bool        read_only = false; // mounted read-only
-};
+#include "scan/mount_table_host.h"
 
 // One drive letter.
 struct host_drive {
@@ -69,16 +51,6 @@ const std::vector<host_drive>& host_drive_table(void);
 const host_drive* find_host_drive(char letter);
 // Reads the mount table and the environment again (tests change them).
 void reload_host_drive_table(void);
-// The whole mount table, in its order.
-const std::vector<host_mount>& host_mount_table(void);
-// A kernel pseudo file system: one that describes the system rather than holds files.
-bool is_pseudo_file_system(const std::string& type);
-
-// The mount that holds a host folder (the longest mount point that contains its real path),
-// or null when the folder cannot be resolved.
-const host_mount* host_mount_holding(const std::string& host_folder);
-// The file system label the host publishes for a mount (/dev/disk/by-label), if any.
-bool host_published_label(const host_mount& mount, std::string* label);
 
 // The volume of a folder on a drive: the drive's own figures where a mapping gives them,
 // else the file system holding the folder (the drive's root when folder is empty).
@@ -90,5 +62,6 @@ std::string host_volume_type(const host_drive& drive, const std::string& folder)
 // The environment variable that maps drives, for a program path: "ZAVL_DRIVES" for
 // ".../zavl".
 std::string drives_variable_name(const char* program_path);
-// Parses a mapping text into drives (letter, folder and overrides only).
+// Parses a mapping text into drives (letter, folder and overrides only):
+// drive_mappings_host.cpp.
 std::vector<host_drive> parse_drive_mappings(const char* text);

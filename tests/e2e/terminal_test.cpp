@@ -245,19 +245,23 @@ TEST_F(Terminal, CtrlCAtThePromptRestoresTheTerminal) {
     expect_restored(s);
 }
 
-TEST_F(Terminal, TerminationSignalRestoresTheTerminal) {
-    term::session s(80, 25, driver({"60"}));
-    ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
-    EXPECT_EQ("0", s.pane_format("#{wrap_flag}"));
-    // The pane's shell runs the driver as its child.
-    pid_t shell = std::stoi(s.pane_format("#{pane_pid}"));
-    pid_t child = child_of(shell);
-    ASSERT_GT(child, 0);
-    ASSERT_EQ(0, kill(child, SIGTERM));
-    int code = -1;
-    ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
-    EXPECT_EQ(143, code);
-    expect_restored(s);
+// Every signal whose default action ends the program: a kill, a hang-up, an alarm (timers,
+// timeout -s ALRM), a CPU limit (ulimit -t), a user signal.
+TEST_F(Terminal, TerminationSignalsRestoreTheTerminal) {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+        term::session s(80, 25, driver({"60"}));
+        ASSERT_TRUE(s.wait_for(prompt)) << signal_number << "\n" << s.capture_text();
+        EXPECT_EQ("0", s.pane_format("#{wrap_flag}"));
+        // The pane's shell runs the driver as its child.
+        pid_t shell = std::stoi(s.pane_format("#{pane_pid}"));
+        pid_t child = child_of(shell);
+        ASSERT_GT(child, 0);
+        ASSERT_EQ(0, kill(child, signal_number));
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << signal_number << "\n" << s.capture_text();
+        EXPECT_EQ(128 + signal_number, code) << signal_number;   // ended by the signal itself
+        expect_restored(s);
+    }
 }
 
 // Escape at the prompt: the prompt's line is closed before the end (erased in colour, ended

@@ -11,10 +11,10 @@ extern "C" const char* __ubsan_default_options() {
     return "exitcode=86:print_stacktrace=1:halt_on_error=1";
 }
 
-// The unit tests' exit trap turns exit_program into an exception: the exit handlers that
-// release the number texts do not run, and a tree cut short by an exhausted heap is left as
-// it was (the real program ends its process at that point). Those two tests' leaks are no
-// fault of the program.
+// The unit tests' exit trap turns exit_program into an exception where the real program's
+// process ends: what the run held when its heap gave out (the list's blocks, a tree cut
+// short) is left as the program leaves it, to the end of the process. Those two tests'
+// leaks are no fault of the program.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:Exit_EveryAllocationFailureEndsWithOutOfMemory_Test\n"
            "leak:TreeScan_ExhaustedHeapEndsWithOutOfMemory_Test\n";
