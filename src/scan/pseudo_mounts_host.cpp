@@ -39,6 +39,7 @@ const std::vector<pseudo_mount>& pseudo_mounts(void) {
 
 bool named_like_a_mount(const std::string& name, bool folded) {
     for (const pseudo_mount& mount : pseudo_mounts()) {
+        if (mount.name.size() != name.size()) continue;   // most folders' names: no comparison
         if (folded ? strcasecmp(mount.name.c_str(), name.c_str()) == 0 : mount.name == name) return true;
     }
     return false;

@@ -21,7 +21,9 @@ char* group_digits(const char* digits, char* out) {
     return out + pos;
 }
 
+// A count below 2^32 (most of them) takes the one pass of format_ulong.
 char* format_wide(const wide_count* counter, char* out) {
+    if (counter->high == 0) return format_ulong(counter->low, out);
     char digits[WIDE_DIGITS_CAP];
     wide_to_digits(digits, counter);
     char* grouped = group_digits(digits, out);

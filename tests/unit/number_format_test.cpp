@@ -38,6 +38,8 @@ TEST(FormatUlong, GroupsByThousands) {
 
 TEST(FormatWide, GroupsAllTwentyDigitsAndStopsAboveTheBound) {
     EXPECT_EQ("0", wide_text(0));
+    EXPECT_EQ("999", wide_text(999));
+    EXPECT_EQ("4,294,967,295", wide_text(0xFFFFFFFFu));
     EXPECT_EQ("4,294,967,296", wide_text(uint64_t{1} << 32));
     EXPECT_EQ("1,000,000,000", wide_text(1000000000));
     EXPECT_EQ("1,000,000,007", wide_text(1000000007));
