@@ -136,6 +136,14 @@ void set_attr(uint8_t attr) {
     terminal_note_colours(attr != 0x07);
 }
 
+// The attribute to erase or scroll in with: blank cells show their background only, so the
+// foreground the terminal shows stays and no SGR names a colour no cell of them shows (a
+// listing's every new line would otherwise reset the foreground it sets again at once).
+uint8_t blank_attr(uint8_t attr) {
+    if (shown_attr < 0) return attr;
+    return static_cast<uint8_t>((attr & 0xF0) | (shown_attr & 0x0F));
+}
+
 // The waiting cells, handed on: the cursor stands after them, unless they reach the last
 // column (where the terminal's cursor may stay on the cell it wrote).
 void flush_run() {
@@ -298,7 +306,7 @@ void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
     if (!drawing || count == 0) return;
     flush_run();
     begin_drawing();
-    set_attr(attr);
+    set_attr(blank_attr(attr));
     move_to(col, row);
     sequence().csi().add_number(count).add('X').send();
 }
@@ -306,7 +314,7 @@ void writer_blank(uint8_t col, uint8_t row, uint8_t count, uint8_t attr) {
 void writer_scroll(uint8_t lines, uint8_t attr) {
     if (!drawing) return;
     flush_run();
-    set_attr(attr);
+    set_attr(blank_attr(attr));
     if (lines == 0) {
         emit("\x1b[2J");
         return;

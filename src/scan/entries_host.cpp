@@ -76,6 +76,10 @@ bool read_host_entry(int dir_fd, const char* name, host_entry* entry) {
     return read_entry(dir_fd, name, base_name(name), AT_SYMLINK_NOFOLLOW, wanted, entry);
 }
 
+bool read_listed_host_entry(int dir_fd, const char* name, host_entry* entry) {
+    return read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, wanted, entry);
+}
+
 bool read_sized_entry(int dir_fd, const char* name, host_entry* entry) {
     return read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, sized, entry);
 }

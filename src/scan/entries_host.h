@@ -29,6 +29,8 @@ struct host_entry {
 // Reads the entry name of the directory dir_fd (AT_FDCWD: name is a path) without
 // following a link; false when it is gone or cannot be read.
 bool read_host_entry(int dir_fd, const char* name, host_entry* entry);
+// The same for a name a listing of dir_fd gave, which holds no slash.
+bool read_listed_host_entry(int dir_fd, const char* name, host_entry* entry);
 // The entry a path names with its links followed, under the name of its last part; false
 // when the path leads nowhere (a dangling link, a loop).
 bool read_followed_entry(const char* path, host_entry* entry);

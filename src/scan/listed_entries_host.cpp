@@ -33,7 +33,7 @@ bool ready_for_batches(host_search& search) {
 }  // namespace
 
 bool read_listed_entry(int dir_fd, const listed_name& listed, bool walk, host_entry* entry) {
-    if (!walk) return read_host_entry(dir_fd, listed.name, entry);
+    if (!walk) return read_listed_host_entry(dir_fd, listed.name, entry);
     if (listed.type != DT_DIR) return read_sized_entry(dir_fd, listed.name, entry);
     listed_folder_entry(listed.name, entry);
     return true;

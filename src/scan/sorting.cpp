@@ -39,19 +39,28 @@ void* merge_two(const list_sort& sort, void* a, void* b) {
     return link_of(sort, sort.sentinel);
 }
 
-// Lists of 2^i records, earlier records in higher bins; 32 bins hold 2^32 - 1 records.
+// Lists of 2^i runs, earlier records in higher bins; 32 bins hold 2^32 - 1 runs.
 enum { SORT_BINS = 32 };
 
-// Bottom-up merge sort: each record is merged, as a run of one, into the bins like a
-// carry through binary digits; the bins are then merged from the smallest up. Every merge
-// has the earlier records as its first run, so equal records keep their order. No record
-// is walked more than once per merge it takes part in.
+// Cuts the run in order that starts the list at head off it; returns what follows the run.
+void* cut_run(const list_sort& sort, void* head) {
+    void* last = head;
+    while (link_of(sort, last) && sort.compare(last, link_of(sort, last)) <= 0) last = link_of(sort, last);
+    void* rest = link_of(sort, last);
+    link_of(sort, last) = nullptr;
+    return rest;
+}
+
+// Bottom-up merge sort: each run of records already in order (a record alone at least) is
+// merged into the bins like a carry through binary digits; the bins are then merged from
+// the smallest up. Lists that come in a few sorted stretches, as the names a shell expands
+// do, take a few merges. Every merge has the earlier records as its first run, so equal
+// records keep their order. No record is walked more than once per merge it takes part in.
 void* sort_bins(const list_sort& sort, void* head) {
     void* bins[SORT_BINS] = {};
     while (head) {
         void* carry = head;
-        head = link_of(sort, head);
-        link_of(sort, carry) = nullptr;
+        head = cut_run(sort, head);
         unsigned i = 0;
         for (; i + 1 < SORT_BINS && bins[i]; ++i) {
             carry = merge_two(sort, bins[i], carry);

@@ -2,9 +2,6 @@
 // statvfs gives (as df reports them), a mapped drive as SUBST with its folder, and the
 // colour form on a terminal.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -199,43 +196,11 @@ TEST(DriveSummaryHost, BindMountOfASubfolderIsSubst) {
     EXPECT_EQ(found, 1) << result.out;
 }
 
-// Runs the program on a new pseudo-terminal of 80 columns and returns what it wrote.
-std::string run_on_terminal(const std::vector<std::string>& args) {
-    int master = -1;
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 60;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) return "";
-    if (pid == 0) {
-        std::vector<std::string> env_text = {"TERM=xterm", "PATH=/usr/bin:/bin", "TZ=UTC",
-                                             "HOME=/tmp"};
-        std::vector<char*> envp;
-        for (std::string& e : env_text) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_text = {ZAVL_BINARY};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argv_text) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execve(ZAVL_BINARY, argv.data(), envp.data());
-        _exit(127);
-    }
-    std::string output;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;
-        output.append(buf, static_cast<size_t>(n));
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    return output;
-}
-
 TEST(DriveSummaryHost, ColourSummaryOnATerminal) {
-    std::string out = run_on_terminal({"-i"});
+    e2e::run_options options;
+    options.args = {"-i"};
+    options.env = {{"TERM", "xterm"}, {"HOME", "/tmp"}};
+    std::string out = e2e::run_on_terminal(options, 80, 60).out;
     EXPECT_NE(out.find("Disk Drive Summary"), std::string::npos) << out;
     EXPECT_NE(out.find(" c:   "), std::string::npos) << out;
     EXPECT_NE(out.find("Total Physical Disk Space Stats"), std::string::npos) << out;

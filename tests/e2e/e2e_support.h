@@ -3,6 +3,7 @@
 #pragma once
 #include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -171,6 +172,23 @@ inline std::vector<std::string> child_environment(const run_options& options) {
     return list;
 }
 
+// In the child: the program with the options' arguments and the environment env, from the
+// descriptor program_fd where it is one; exit code 127 when it cannot be started.
+[[noreturn]] inline void exec_program(const run_options& options, std::vector<std::string>& env, int program_fd = -1) {
+    std::vector<char*> argv;
+    std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
+    argv.push_back(argv0.data());
+    std::vector<std::string> args = options.args;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (program_fd >= 0) fexecve(program_fd, argv.data(), envp.data());
+    else execve(options.program.c_str(), argv.data(), envp.data());
+    _exit(127);
+}
+
 }  // namespace detail
 
 // Runs the program to its end. Standard output and error are files, so the program sees
@@ -219,18 +237,7 @@ inline run_result run(const run_options& options) {
                 setuid(static_cast<uid_t>(options.user)) != 0)
                 _exit(125);
         }
-        std::vector<char*> argv;
-        std::string argv0 = options.argv0.empty() ? options.program : options.argv0;
-        argv.push_back(argv0.data());
-        std::vector<std::string> args = options.args;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        if (program_fd >= 0) fexecve(program_fd, argv.data(), envp.data());
-        else execve(options.program.c_str(), argv.data(), envp.data());
-        _exit(127);
+        detail::exec_program(options, env, program_fd);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
@@ -245,6 +252,37 @@ inline run_result run(const run_options& options) {
     unlink(out_name);
     unlink(err_name);
     unlink(in_name);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+// Runs the program on a new pseudo terminal of columns x rows and returns the bytes it
+// wrote there (in out), answering a cursor question as a terminal does, at once.
+inline run_result run_on_terminal(const run_options& options, unsigned short columns, unsigned short rows) {
+    std::vector<std::string> env = detail::child_environment(options);
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = rows;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        detail::exec_program(options, env);
+    }
+    run_result result;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        size_t asked = result.out.size() > 3 ? result.out.size() - 3 : 0;
+        result.out.append(buf, static_cast<size_t>(n));
+        if (result.out.find("\x1b[6n", asked) != std::string::npos && write(master, "\x1b[1;1R", 6) < 0) break;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    close(master);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }

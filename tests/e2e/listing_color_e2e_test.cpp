@@ -180,4 +180,32 @@ TEST_F(ListingColors, ScrolledListingsKeepEveryCellAndColour) {
     }
 }
 
+// A listing that scrolls the terminal sends no SGR for a colour no cell shows: the lines it
+// scrolls in are blank, so only their background counts, and the foreground of the line
+// before stays set (it used to be reset before every scroll, and set again at once).
+TEST_F(ListingColors, ScrollingInALineSetsNoForeground) {
+    for (int i = 0; i < 30; ++i) {
+        e2e::make_file(tmp / ("drive/file" + std::to_string(10 + i) + ".txt"), 100u * i,
+                       e2e::utc_time(2021, 1 + i % 12, 1 + i % 28, 12));
+    }
+    e2e::run_options options;
+    options.args = {"-p1", "T:\\*.*"};
+    options.env = environment();
+    options.env["TERM"] = "xterm-256color";
+    options.cwd = tmp / "cwd";
+    e2e::run_result result = e2e::run_on_terminal(options, 80, 10);
+    EXPECT_EQ(0, result.exit_code);
+    const std::string& out = result.out;
+    size_t scrolls = 0;
+    for (size_t at = out.find("\x1b" "D"); at != std::string::npos; at = out.find("\x1b" "D", at + 2)) {
+        ++scrolls;
+        size_t sgr = out.rfind("\x1b[", at);
+        if (sgr == std::string::npos || out[at - 1] != 'm' || out.find('\x1b', sgr + 1) != at) continue;
+        std::string codes = out.substr(sgr + 2, at - 1 - (sgr + 2));
+        bool foreground_only = codes.size() == 2 && (codes[0] == '3' || codes[0] == '9');
+        EXPECT_FALSE(foreground_only) << "SGR " << codes << " before a scroll";
+    }
+    EXPECT_GT(scrolls, 30u);
+}
+
 }  // namespace

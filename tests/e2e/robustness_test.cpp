@@ -109,17 +109,7 @@ std::string run_on_terminal(const e2e::run_options& options, int* exit_code,
         }
         close(master);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        std::string argv0 = options.program;
-        argv.push_back(argv0.data());
-        std::vector<std::string> args = options.args;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        execve(options.program.c_str(), argv.data(), envp.data());
-        _exit(127);
+        e2e::detail::exec_program(options, env);
     }
     std::string output;
     size_t reports_answered = 0;

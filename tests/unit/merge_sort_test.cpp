@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scan/sorting.h"
@@ -60,6 +61,45 @@ TEST(MergeSortList, LongListIsSortedAndStable) {
         last_key = key;
         last_order = order;
     }
+}
+
+int comparisons = 0;
+
+int counted_by_key(const void* a, const void* b) {
+    ++comparisons;
+    return by_key(a, b);
+}
+
+// Stretches already in order, as the names a shell expands come when the sort folds case:
+// each stretch is merged whole, so the sort takes few comparisons more than one walk, and
+// equal keys of different stretches keep their order.
+TEST(MergeSortList, StretchesInOrderAreMergedWhole) {
+    struct stretch_case {
+        std::vector<int> keys;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {{1, 3, 5, 2, 2, 4}, {"1.0", "2.3", "2.4", "3.1", "4.5", "5.2"}},
+        {{2, 2, 1, 2}, {"1.2", "2.0", "2.1", "2.3"}},
+        {{5, 6, 1, 2, 3, 1}, {"1.2", "1.5", "2.3", "3.4", "5.0", "6.1"}},
+    };
+    for (const stretch_case& c : cases) EXPECT_EQ(c.expected, sorted(c.keys));
+
+    enum { STRETCH = 4000 };
+    std::vector<item> items(3 * STRETCH);
+    for (int i = 0; i < 3 * STRETCH; ++i) {
+        items[i] = {(i % STRETCH) * 3 + i / STRETCH, i, i + 1 < 3 * STRETCH ? &items[i + 1] : nullptr};
+    }
+    std::swap(items[0].key, items[STRETCH + 1].key);   // not quite in order even within
+    comparisons = 0;
+    item sentinel{};
+    item* head = static_cast<item*>(merge_sort_list(&items[0], offsetof(item, link), counted_by_key, &sentinel));
+    int count = 0, last = -1;
+    for (item* p = head; p; p = p->link, ++count) {
+        EXPECT_LE(last, p->key);
+        last = p->key;
+    }
+    EXPECT_EQ(3 * STRETCH, count);
+    EXPECT_LT(comparisons, 4 * 3 * STRETCH);   // a sort of single records: about 13 per record
 }
 
 }  // namespace
