@@ -223,7 +223,7 @@ int terminal_key_fd(void) {
 }
 
 bool terminal_query_cursor(unsigned* col, unsigned* row) {
-    if (terminal_key_fd() < 0) return false;
+    if (terminal_key_fd() < 0 || !terminal_in_foreground(key_fd)) return false;
     rt_out_flush();
     terminal_enter_raw(key_fd);
     write_fd(1, "\x1b[6n");

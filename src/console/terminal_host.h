@@ -22,7 +22,13 @@ void terminal_install_signal_handlers(void);
 unsigned terminal_resize_count(void);
 // How many times the program was resumed after a suspension (SIGCONT).
 unsigned terminal_continue_count(void);
-// No echo on fd for the rest of the run, so typed-ahead keys do not land on the drawing.
+// Whether the program's process group is the terminal's foreground group, or fd is no
+// controlling terminal of the program, where no job stops: a job started in the background
+// with & is not, and a change of the input mode or a read would stop it (SIGTTOU, SIGTTIN)
+// until it is brought to the foreground.
+bool terminal_in_foreground(int fd);
+// No echo on fd for the rest of the run, so typed-ahead keys do not land on the drawing;
+// nothing in a background job, which would stop for it before drawing anything.
 void terminal_quiet_input(int fd);
 // Raw input on fd (no line editing, no echo; Ctrl-C still interrupts), and back.
 void terminal_enter_raw(int fd);
@@ -35,7 +41,8 @@ void terminal_restore_input(void);
 // The terminal that gives keys: standard input when it is one, else /dev/tty; -1 none.
 int terminal_key_fd(void);
 // Asks the terminal on standard output where its cursor stands (0-based). False when it
-// does not answer in time; keys typed meanwhile are kept for terminal_read_key.
+// does not answer in time, or at once in a background job, which may not read the answer;
+// keys typed meanwhile are kept for terminal_read_key.
 bool terminal_query_cursor(unsigned* col, unsigned* row);
 // One key as a PC key code; typed-ahead keys first. With no terminal: Enter, at once.
 // KEY_RESUMED when the program was suspended and resumed while it waited.

@@ -13,6 +13,13 @@
 
 #include "console/terminal_host.h"
 
+// A terminal that is not the program's controlling terminal (tcgetpgrp fails) has no jobs
+// and never stops the program. Async-signal-safe: the handlers ask it.
+bool terminal_in_foreground(int fd) {
+    pid_t group = tcgetpgrp(fd);
+    return group < 0 || group == getpgrp();
+}
+
 namespace {
 
 volatile sig_atomic_t wrap_off = 0;        // auto-wrap is off
@@ -53,7 +60,9 @@ void write_all(const char* bytes, size_t n) {
 }
 
 // Puts the terminal back from a signal handler; the flags keep their values, so the
-// state can be taken up again after a suspension.
+// state can be taken up again after a suspension. Only the foreground job sets the input
+// mode: in a background job the call would stop the program (SIGTTOU), even in a handler
+// that is ending it, and the mode in force is the shell's.
 void restore_now(void) {
     if (erase_step) erase_step();
     char buffer[32];
@@ -62,7 +71,7 @@ void restore_now(void) {
     if (wrap_off) append(buffer, &used, "\x1b[?7h");
     if (cursor_hidden) append(buffer, &used, "\x1b[?25h");
     if (used) write_all(buffer, used);
-    if (input_state != INPUT_AS_FOUND) tcsetattr(input_fd, TCSANOW, &found_mode);
+    if (input_state != INPUT_AS_FOUND && terminal_in_foreground(input_fd)) tcsetattr(input_fd, TCSANOW, &found_mode);
 }
 
 const termios* mode_of(sig_atomic_t state) {
@@ -75,7 +84,7 @@ void reapply_now(void) {
     if (wrap_off) append(buffer, &used, "\x1b[?7l");
     if (cursor_hidden) append(buffer, &used, "\x1b[?25l");
     if (used) write_all(buffer, used);
-    if (input_state != INPUT_AS_FOUND) tcsetattr(input_fd, TCSANOW, mode_of(input_state));
+    if (input_state != INPUT_AS_FOUND && terminal_in_foreground(input_fd)) tcsetattr(input_fd, TCSANOW, mode_of(input_state));
 }
 
 void on_ending_signal(int signal_number) {
@@ -153,16 +162,19 @@ bool take_input(int fd) {
     return true;
 }
 
+// The mode wanted is noted always; a background job sets it once it is resumed in the
+// foreground (on_continue), where a key is read.
 void set_input(input_mode state) {
     if (input_fd < 0 || input_state == state) return;
     input_state = state;   // first, so that a signal arriving meanwhile restores
-    tcsetattr(input_fd, TCSANOW, mode_of(state));
+    if (terminal_in_foreground(input_fd)) tcsetattr(input_fd, TCSANOW, mode_of(state));
 }
 
 }  // namespace
 
+// Async-signal-safe: the handlers ask it.
 void terminal_quiet_input(int fd) {
-    if (!take_input(fd)) return;
+    if (!terminal_in_foreground(fd) || !take_input(fd)) return;
     quiet_run = true;
     set_input(INPUT_QUIET);
 }

@@ -232,15 +232,30 @@ rt_file* rt_open_read(const char* path) {
     return new rt_file{f, EOF, 0, false, {}};
 }
 
+namespace {
+
+// Why a new file could not be made: a link that leads nowhere is "there" for O_EXCL, but
+// the reason the file is missing is its target's.
+int create_error(const std::string& raw, int error) {
+    struct stat info;
+    if (error == EEXIST && lstat(raw.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && stat(raw.c_str(), &info) != 0) {
+        return errno;
+    }
+    return error;
+}
+
+}  // namespace
+
 // A file size limit (ulimit -f) would end the program with SIGXFSZ in the middle of the
 // file; ignored, it makes the write fail with EFBIG, which rt_close reports, so that the
 // caller can remove the short file.
 rt_file* rt_open_create(const char* path) {
-    int fd = open(host_file_path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    std::string raw = host_file_path(path);
+    int fd = open(raw.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!f) {
-        last_open_error = errno;
-        last_error = errno;
+        last_open_error = fd < 0 ? create_error(raw, errno) : errno;
+        last_error = last_open_error;
         if (fd >= 0) close(fd);
         return nullptr;
     }

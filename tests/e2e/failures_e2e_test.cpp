@@ -187,6 +187,11 @@ TEST_F(Failures, AnUnreadablePerUserFileIsReportedWithItsRealCause) {
          "Permission denied"},
         {"pipe", [](const std::string& p) { mkfifo(p.c_str(), 0666); }, "Not a regular file"},
         {"folder", [](const std::string& p) { e2e::make_dir(p); }, "Is a directory"},
+        // A link left behind by a dotfile manager whose target is gone, and a link loop.
+        {"link to nothing", [](const std::string& p) { (void)!symlink("gone/zavl.ini", p.c_str()); },
+         "No such file or directory"},
+        {"link loop", [](const std::string& p) { (void)!symlink("zavl.ini", p.c_str()); },
+         "Too many levels of symbolic links"},
     };
     for (const blocker_case& c : cases) {
         c.make(user_file());

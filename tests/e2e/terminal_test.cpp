@@ -264,6 +264,38 @@ TEST_F(Terminal, TerminationSignalsRestoreTheTerminal) {
     }
 }
 
+// A job started in the background (&, by a shell with job control) never takes the
+// terminal's input from the shell: it draws and ends on its own, and one that waits at its
+// prompt ends on a termination signal, instead of stopping for the terminal (SIGTTOU) at
+// the start or again in the handler that ends it.
+TEST_F(Terminal, ABackgroundJobNeitherStopsNorOutlivesItsSignal) {
+    auto in_background = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {OUTPUT_DRIVER};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return term::command_then_report("set -m; " + term::command(argv, environment()) + " & wait $!");
+    };
+    {
+        term::session s(80, 25, in_background({"10"}));
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        EXPECT_EQ(0, code);
+        EXPECT_NE(std::string::npos, s.capture_text().find("line 10\n")) << s.capture_text();
+        expect_restored(s);
+    }
+    {
+        term::session s(80, 25, in_background({"60"}));
+        ASSERT_TRUE(s.wait_for(prompt)) << s.capture_text();
+        pid_t child = child_of(std::stoi(s.pane_format("#{pane_pid}")));
+        ASSERT_GT(child, 0);
+        ASSERT_EQ(0, kill(child, SIGTERM));
+        ASSERT_EQ(0, kill(child, SIGCONT));   // as a shell's kill does for a stopped job
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        EXPECT_EQ(143, code);
+        expect_restored(s);
+    }
+}
+
 // Escape at the prompt: the prompt's line is closed before the end (erased in colour, ended
 // in plain text), so that the shell's next line starts at its first column.
 TEST_F(Terminal, EscapeAtThePromptLeavesTheShellAClearLine) {
