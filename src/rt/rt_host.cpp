@@ -162,9 +162,12 @@ void out_decoded(const char* bytes, size_t n) {
     buffer_out(bytes + start, n - start);
 }
 
-// A path of the core names a host file: escaped bytes raw again, '\\' taken as '/'.
+// A path of the core names a host file: escaped bytes raw again, '\\' taken as '/' in
+// the DOS form (.\zavl.ini). A host path, which begins with '/' (the per-user file under
+// HOME), is kept as it is: a backslash there belongs to a folder's name (DOMAIN\user).
 std::string host_file_path(const char* path) {
     std::string raw = unescape_name(path);
+    if (raw[0] == '/') return raw;
     for (char& c : raw) {
         if (c == '\\') c = '/';
     }

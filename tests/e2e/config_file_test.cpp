@@ -2,6 +2,7 @@
 // it, a file in the current directory comes first, and nothing replaces an existing file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,40 @@ TEST_F(ConfigFile, WithoutXdgConfigHomeTheFileGoesUnderHome) {
         std::string file = home / ".config/zavl/zavl.ini";
         EXPECT_EQ(default_file_bytes(), e2e::read_file(file)) << config_home;
         e2e::fs::remove(file);
+    }
+}
+
+// A host folder whose name holds a backslash (a domain user's home, DOMAIN\user) is that
+// folder: the file is written and read there, and no folder that the backslash would
+// name as a separator is made beside it.
+TEST_F(ConfigFile, AFolderNameWithABackslashHoldsTheFile) {
+    struct place_case {
+        const char* variable;
+        const char* folder;   // under the home of the test
+        const char* file;     // under that folder
+    } const cases[] = {
+        {"HOME", "DOMAIN\\user", "/.config/zavl/zavl.ini"},
+        {"XDG_CONFIG_HOME", "conf\\ig", "/zavl/zavl.ini"},
+    };
+    for (const place_case& c : cases) {
+        std::string folder = home / c.folder;
+        e2e::make_dir(folder);
+        e2e::run_options o = options({"-?"});
+        o.env.erase("XDG_CONFIG_HOME");
+        o.unset.push_back("XDG_CONFIG_HOME");
+        o.env[c.variable] = folder;
+        e2e::run_result r = e2e::run(o);
+        EXPECT_EQ("", r.err) << c.variable;
+        EXPECT_EQ(default_file_bytes(), e2e::read_file(folder + c.file)) << c.variable;
+        std::string before_backslash(c.folder, std::strchr(c.folder, '\\'));
+        EXPECT_FALSE(e2e::fs::exists(home / before_backslash)) << c.variable;
+        // The next run reads it: a setting put there takes effect.
+        const std::string setting = "ucase=1\r\n";
+        e2e::make_file(folder + c.file, setting.size(), 0, setting);
+        o.args = {"-kl"};
+        e2e::make_file(cwd / "lower.txt", 1);
+        r = e2e::run(o);
+        EXPECT_NE(std::string::npos, r.out.find("LOWER   .TXT")) << c.variable << "\n" << r.out;
     }
 }
 

@@ -91,15 +91,25 @@ TEST_F(TextFiles, CreationNeverReplacesAFileAndWritesDosLineEnds) {
     EXPECT_EQ(ENOENT, rt_remove(path("new").c_str()));
 }
 
+// A host path (from '/') keeps a backslash as part of a folder's name (a home folder named
+// DOMAIN\user); in the DOS form a backslash is a separator.
 TEST_F(TextFiles, MissingFoldersAreMadePrivate) {
-    std::string file = path("a/b\\c/zavl.ini");   // a backslash is a separator too
+    std::string file = path("a/b\\c/zavl.ini");
     EXPECT_EQ(0, rt_make_parent_folders(file.c_str()));
     EXPECT_EQ(0, rt_make_parent_folders(file.c_str()));   // a second time changes nothing
     struct stat info;
-    ASSERT_EQ(0, stat(path("a/b/c").c_str(), &info));
+    ASSERT_EQ(0, stat(path("a/b\\c").c_str(), &info));
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(0700u, info.st_mode & 0777u);
-    EXPECT_FALSE(std::filesystem::exists(path("a/b/c/zavl.ini")));
+    EXPECT_FALSE(std::filesystem::exists(path("a/b\\c/zavl.ini")));
+    EXPECT_FALSE(std::filesystem::exists(path("a/b/c")));
+
+    std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(path("a"));
+    EXPECT_EQ(0, rt_make_parent_folders(".\\d\\e\\zavl.ini"));
+    std::filesystem::current_path(was);
+    ASSERT_EQ(0, stat(path("a/d/e").c_str(), &info));
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
 TEST_F(TextFiles, AFailedWriteIsReportedByTheClose) {
