@@ -4,6 +4,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "rt/name_escape_host.h"
 
 namespace {
@@ -37,11 +39,12 @@ struct working_directory {
 };
 
 // The working directory as it is now; null when it has no path (too long, or removed):
-// it is not the root then.
+// it is not the root then. A folder on the way whose name holds a backslash cannot be a
+// part of a DOS path (taken apart there it would name another folder): no path either.
 const working_directory* current_working_directory() {
     static working_directory kept;
     char buffer[PATH_MAX];
-    if (!getcwd(buffer, sizeof buffer)) return nullptr;
+    if (!getcwd(buffer, sizeof buffer) || std::strchr(buffer, '\\')) return nullptr;
     if (kept.host == buffer) return &kept;
     kept.host = buffer;
     kept.parts.clear();

@@ -97,4 +97,42 @@ TEST_F(UnreadableWorkingDirectory, DriveSummaryShowsTheMappedDrive) {
     }
 }
 
+// A working directory below a folder whose name holds a backslash has no DOS path: taken
+// apart at the backslash, its path names another folder (here one that exists), which was
+// listed in its place. Relative specifications are refused; absolute ones still work.
+TEST(WorkingDirectoryWithABackslash, IsNeverTakenForAnotherFolder) {
+    e2e::temp_dir dir;
+    e2e::make_file(dir / "a\\b/right.txt", 1);
+    e2e::make_file(dir / "a\\b/inner/deeper.txt", 1);
+    e2e::make_file(dir / "a/b/wrong.txt", 1);
+    e2e::make_file(dir / "a/b/inner/wrong.txt", 1);
+    e2e::make_dir(dir / "config");
+    struct place_case {
+        std::string cwd;
+        std::vector<std::string> args;
+    } const cases[] = {
+        {dir / "a\\b", {"-k"}},
+        {dir / "a\\b", {"-kd"}},
+        {dir / "a\\b/inner", {"-k", ".."}},
+        {dir / "a\\b/inner", {"-k", "*.txt"}},
+    };
+    for (const place_case& c : cases) {
+        e2e::run_options o;
+        o.args = c.args;
+        o.cwd = c.cwd;
+        o.env["XDG_CONFIG_HOME"] = dir / "config";
+        e2e::run_result r = e2e::run(o);
+        EXPECT_EQ(2, r.exit_code) << c.cwd << " " << c.args.back();
+        EXPECT_EQ(std::string::npos, r.out.find("wrong")) << c.cwd << " " << c.args.back() << "\n" << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("Invalid drive or path specified")) << r.out;
+    }
+    e2e::run_options o;
+    o.args = {"-k", dir / "config"};
+    o.cwd = dir / "a\\b";
+    o.env["XDG_CONFIG_HOME"] = dir / "config";
+    e2e::run_result r = e2e::run(o);
+    EXPECT_EQ(0, r.exit_code) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("zavl")) << r.out;   // the per-user file's folder
+}
+
 }  // namespace
