@@ -120,8 +120,11 @@ protected:
 
     // Twenty folders of five files, each with two folders of three files, one of them with
     // a folder of its own.
+    // WIDE_TOPS top folders, each with three folders below it: fewer folders than the
+    // read-ahead's window holds (64), so that the workers can read every one ahead of the walk.
+    static constexpr unsigned WIDE_TOPS = 15;
     void make_wide_tree() {
-        for (int a = 0; a < 20; ++a) {
+        for (unsigned a = 0; a < WIDE_TOPS; ++a) {
             std::string top = "dir" + std::to_string(a);
             folder.make_dir(top);
             for (int f = 0; f < 5; ++f) make_sized(folder, top + "/f" + std::to_string(f), a * 100 + f);
@@ -166,7 +169,7 @@ TEST_F(ReadAhead, TreePlanReadsWhatTheListingPlanReads) {
     folder.make_dir("odd/line\nbreak");
     make_sized(folder, "odd/line\nbreak/in", 5);
     std::vector<std::string> listing = walk(PLAN_LISTING);
-    ASSERT_EQ(1 + 20u * 4 + 3, listing.size());
+    ASSERT_EQ(1 + WIDE_TOPS * 4 + 3, listing.size());
     EXPECT_EQ(listing, walk(PLAN_TREE_WALK));
     EXPECT_EQ(listing, walk(PLAN_TREE_WALK)) << "a second walk in the same run";
 }
