@@ -100,7 +100,8 @@ void report_failed_search(void) {
 }
 
 // Long names: every entry, hidden and system ones included. A search that cannot start
-// is reported, and the directory counts as empty.
+// is reported, and the directory counts as empty; one that could not read some of its
+// entries is reported after them.
 void read_long_names(tree_node* node) {
     uint16_t handle = lfn_find_first(tree_path, 0, 0xFF, &long_entry);
     if (handle == 0) {
@@ -117,10 +118,12 @@ void read_long_names(tree_node* node) {
     } while (lfn_find_next(handle, &long_entry) == 0);
     lfn_find_close(handle);
     settle_totals(node);
+    if (search_failure()) report_failed_search();
 }
 
 // Short names: the entries that find_attr_mask lets through; a directory that finds
-// nothing is empty, silently, and one that cannot be read is reported as well.
+// nothing is empty, silently, and one that cannot be read (or not all of it) is reported
+// as well.
 void read_short_names(tree_node* node) {
     if (short_find_first(tree_path, find_attr_mask, &short_entry) != 0) {
         if (search_failure()) report_failed_search();
@@ -137,6 +140,7 @@ void read_short_names(tree_node* node) {
         }
     } while (short_find_next(&short_entry) == 0);
     settle_totals(node);
+    if (search_failure()) report_failed_search();
 }
 
 void add_totals(tree_node* node, const tree_node* child) {
