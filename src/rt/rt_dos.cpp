@@ -367,6 +367,8 @@ void rt_out_flush(void) {
 
 const char* rt_error_text(void) { return error_text(last_error); }
 
+bool rt_err_on_screen(void) { return true; }
+
 void rt_perror(const char* text) {
     rt_out_flush();
     const char* message = rt_error_text();
