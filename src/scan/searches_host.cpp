@@ -82,7 +82,10 @@ bool next_short(host_search& search, find_record* record) {
         scan_tick();
         if (!short_name_matches(search.form, aliases[i])) continue;
         listed_name listed{table.names[i].c_str(), table.kinds[i]};
-        if (!read_listed_entry(search.dir_fd, listed, search.sized_only, &entry)) continue;
+        if (!read_listed_entry(search.dir_fd, listed, search.sized_only, &entry)) {
+            note_unread_entry(errno);
+            continue;
+        }
         if (!short_mask_allows(entry.attr, search.mask)) continue;
         progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_record(entry, aliases[i].c_str(), record);
@@ -224,22 +227,31 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
     return static_cast<uint16_t>(slot + 1);
 }
 
-bool folder_unread = false;   // the last find first could not read its folder
+bool folder_unread = false;   // the last search could not read its folder, or an entry of it
 
 // A search that finds nothing notes why, for the report of a failed search; anything but
-// "no such entry" means the folder could not be read.
+// "no such entry" means the folder could not be read. Entries it could not look at on the
+// way (note_unread_entry) have noted their own reason already.
 void note_search_result(bool found) {
+    if (found || folder_unread) return;
     int error = errno ? errno : ENOENT;
-    folder_unread = !found && error != ENOENT;
-    if (!found) rt_note_error(error);
+    folder_unread = error != ENOENT;
+    rt_note_error(error);
 }
 
 }  // namespace
+
+void note_unread_entry(int error) {
+    if (error == ENOENT) return;
+    folder_unread = true;
+    rt_note_error(error);
+}
 
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
     scan_tick();
     progress_search(path);
     errno = 0;
+    folder_unread = false;
     int result = start_short_search(path, mask, record);
     note_search_result(result == 0);
     return result;
@@ -262,6 +274,7 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
     scan_tick();
     progress_search(path);
     errno = 0;
+    folder_unread = false;
     uint16_t handle = start_long_search(path, required, allowed, data);
     note_search_result(handle != 0);
     return handle;

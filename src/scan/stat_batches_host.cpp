@@ -1,6 +1,7 @@
 #include "scan/stat_batches_host.h"
 
 #include <dirent.h>
+#include <errno.h>
 
 #include <algorithm>
 #include <deque>
@@ -27,6 +28,7 @@ struct stat_batch {
     std::vector<size_t>      positions; // short searches: names[i]'s place in the alias table
     std::vector<host_entry>  entries;   // entries[i] of names[i] when found[i]
     std::vector<uint8_t>     found;
+    int                      error = 0; // why an entry that is not gone could not be looked at
     batch_state              state = batch_state::waiting;
 };
 
@@ -55,6 +57,7 @@ batches_list& open_batches() {
 void make_batch(stat_batch& batch, int dir_fd, bool walk) {
     for (size_t i = 0; i < batch.names.size(); ++i) {
         batch.found[i] = read_listed_entry(dir_fd, batch.names[i], walk, &batch.entries[i]) ? 1 : 0;
+        if (!batch.found[i] && errno != ENOENT) batch.error = errno;
     }
 }
 
@@ -186,6 +189,7 @@ bool next_batched(host_search& search, const char** name, host_entry* entry) {
             if (!front->positions.empty()) search.found_position = front->positions[i];
             if (keep_found(search, *name, *entry)) return true;
         }
+        if (front->error) note_unread_entry(front->error);
         std::unique_lock<std::mutex> hold = hold_ahead_lock();
         batches.queue.pop_front();
         batches.queued_names -= front->names.size();
