@@ -42,7 +42,7 @@ bool read_dot_entry(int dir_fd, const char* dots, host_entry* entry) {
 }
 
 // A folder of more names than one block of a long search holds has its statx calls made by
-// the workers in batches, as a long search has.
+// the workers in batches, as a long search has (unless its table's reading started them).
 bool start_short_batches(host_search& search) {
     enum { BATCHED_NAMES = 1024 };
     if (search.next_index != 0 || search.table->names.size() <= BATCHED_NAMES) return false;
@@ -69,18 +69,18 @@ bool next_short(host_search& search, find_record* record) {
         }
     }
     const alias_table& table = *search.table;
-    const std::vector<std::string>& aliases = table.aliases();
     if (search.batches || start_short_batches(search)) {
         const char* name;
         if (!next_batched(search, &name, &entry)) return false;
         progress_entry(entry.attr & ATTR_DIRECTORY);
-        fill_find_record(entry, aliases[search.found_position].c_str(), record);
+        fill_find_record(entry, table.aliases()[search.found_position].c_str(), record);
         return true;
     }
+    const std::vector<std::string>& aliases = table.aliases();
     while (search.next_index < table.names.size()) {
         size_t i = search.next_index++;
         scan_tick();
-        if (!short_name_matches(search.form, aliases[i])) continue;
+        if (!search.match_all && !short_name_matches(search.form, aliases[i])) continue;
         listed_name listed{table.names[i].c_str(), table.kinds[i]};
         if (!read_listed_entry(search.dir_fd, listed, search.sized_only, &entry)) {
             note_unread_entry(errno);
@@ -122,6 +122,16 @@ bool next_long(host_search& search, lfn_find_data* data) {
     progress_entry(entry.attr & ATTR_DIRECTORY);
     fill_long(search, entry, name, data);
     return true;
+}
+
+// The search's alias table. A table read now for a pattern that takes every name has the
+// statx calls of its first blocks queued for the workers while it is read and its aliases
+// made (stat_batches_host.h).
+std::shared_ptr<const alias_table> read_short_table(host_search& search, const std::string& folder) {
+    if (!search.match_all) return directory_aliases(search.dir_fd, folder);
+    return directory_aliases(search.dir_fd, folder, [&search](const table_block& block) {
+        queue_table_block(search, block);
+    });
 }
 
 // Opens the folder of a wildcard search into a slot; NO_SLOT when it cannot be read.
@@ -167,10 +177,11 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
     size_t slot = open_search(target, true);
     if (slot == NO_SLOT) return DOS_PATH_NOT_FOUND;
     host_search& search = searches[slot];
-    search.table = directory_aliases(search.dir_fd, target.folder);
     search.mask = mask;
     search.sized_only = walk_active();
     short_pattern_form(target.pattern, search.form);
+    search.match_all = short_form_matches_all(search.form);
+    search.table = read_short_table(search, target.folder);
     if (!search.table || !next_short(search, record)) {
         end_search(search);
         errno = ENOENT;
