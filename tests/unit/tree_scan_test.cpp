@@ -155,6 +155,35 @@ TEST_F(TreeScan, FilesAreRoundedUpToWholeClusters) {
     }
 }
 
+TEST_F(TreeScan, ClustersOfAnySizeRoundUpTheSameWay) {
+    // A mapped drive may give a cluster that is no power of two: the remainder is divided
+    // out, of the low half below 4 GiB and of the whole size above.
+    const uint64_t cluster = 3 * 512;
+    struct row {
+        uint64_t size;
+        uint64_t disk;   // the file's share, the folder's own cluster excluded
+    };
+    const row rows[] = {
+        {0, 0},
+        {1, cluster},
+        {cluster, cluster},
+        {cluster + 1, 2 * cluster},
+        {0xFFFFFFFFull, 4294967808ull},   // 2,796,203 clusters, past 4 GiB
+        {5 * GIB + 7, 5368710144ull},     // 3,495,254 clusters
+    };
+    for (const row& r : rows) {
+        scripted_dos_reset();
+        add_drive('C').sectors_per_cluster = 3;
+        add_file("C:\\ONE\\F.BIN", r.size);
+        scan("C:\\ONE\\*.*");
+        EXPECT_EQ(cluster, static_cast<uint64_t>(cluster_bytes));
+        EXPECT_EQ(r.size, value(tree_root->bytes)) << r.size;
+        EXPECT_EQ(cluster + r.disk, value(tree_root->disk)) << r.size;
+        release_tree(tree_root);
+        tree_root = nullptr;
+    }
+}
+
 TEST_F(TreeScan, OneByteFileTakesTwoClustersWithItsFolder) {
     add_file("C:\\ONE\\A.TXT", 1);
     scan("C:\\ONE\\*.*");
