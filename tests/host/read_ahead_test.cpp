@@ -344,18 +344,30 @@ TEST_F(ReadAhead, EveryNameOnceAroundTheEndOfTheFirstBlock) {
 
 // Another thread makes and removes files in a huge folder while the search reads its names
 // and the workers stat them: every file that stays is listed once with its size, a file
-// that comes and goes at most once, and nothing else.
+// that comes and goes at most once and with its size (it comes whole, renamed in), and
+// nothing else.
 TEST_F(ReadAhead, FolderChangedWhileItsBatchesAreStatedLosesAndRepeatsNothing) {
     const int stable = 20000, churned = 400;
     folder.make_dir("big");
     for (int i = 0; i < stable; ++i) make_sized(folder, "big/s" + std::to_string(i), i % 1000);
-    std::atomic<bool> stop{false};
-    std::thread churn([&] {
-        for (unsigned round = 0; !stop.load(); ++round) {
+    struct churning {
+        std::atomic<bool> stop{false};
+        std::thread       thread;
+        ~churning() {
+            stop = true;
+            thread.join();
+        }
+    } churn;
+    churn.thread = std::thread([this, &churn] {
+        for (unsigned round = 0; !churn.stop.load(); ++round) {
             for (int i = 0; i < churned; ++i) {
                 std::string name = "big/c" + std::to_string(i);
-                if ((round + static_cast<unsigned>(i)) % 2) folder.make_file(name, "abc");
-                else unlink(folder.at(name).c_str());
+                if ((round + static_cast<unsigned>(i)) % 2 == 0) {
+                    unlink(folder.at(name).c_str());
+                    continue;
+                }
+                folder.make_file("whole", "abc");
+                rename(folder.at("whole").c_str(), folder.at(name).c_str());
             }
         }
     });
@@ -373,8 +385,6 @@ TEST_F(ReadAhead, FolderChangedWhileItsBatchesAreStatedLosesAndRepeatsNothing) {
             EXPECT_EQ(3u, listed.sizes[name]) << name;
         }
     }
-    stop = true;
-    churn.join();
 }
 
 TEST_F(ReadAhead, SearchClosedEarlyInAHugeFolderLeavesNothingBehind) {
