@@ -90,6 +90,10 @@ void rt_note_error(int error);
 void rt_out(const char* text);
 void rt_out_bytes(const char* bytes, size_t n);
 void rt_out_flush(void);
+// Standard output has lost bytes (DOS: a full disk took less than it was given; the host
+// ends the run at its first failed write instead): nothing more is written, and the error
+// is the one rt_perror describes.
+bool rt_out_lost(void);
 
 // Exit: handlers run last registered first, then standard output is flushed.
 typedef void (*rt_exit_handler)(void);

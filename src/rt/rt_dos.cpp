@@ -127,14 +127,22 @@ const char* error_text(int number) {
     }
 }
 
-// Writes n bytes to a handle; false when DOS failed or wrote less.
+int write_error = 0;   // C error number of the last failed write: DOS's refusal, or a full disk
+
+// Writes n bytes to a handle; false when DOS failed or wrote less (a full disk).
 bool write_near(uint16_t handle, const char* bytes, uint16_t n) {
     if (!n) return true;
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_WRITE << 8));
     regs.bx = handle;
     regs.cx = n;
     regs.dx = near_offset(bytes);
-    return dos_call(regs) && regs.ax == n;
+    if (!dos_call(regs)) {
+        write_error = errno_for(regs.ax);
+        return false;
+    }
+    if (regs.ax == n) return true;
+    write_error = ERRNO_NOSPC;
+    return false;
 }
 
 // The same for bytes anywhere: those DOS cannot reach go through a copy, piece by piece.
@@ -148,6 +156,12 @@ bool write_handle(uint16_t handle, const char* bytes, uint16_t n) {
         done = static_cast<uint16_t>(done + part);
     }
     return true;
+}
+
+bool is_device(uint16_t handle) {
+    dos_regs regs = dos_regs_for(DOS_IOCTL_INFO);
+    regs.bx = handle;
+    return dos_call(regs) && (regs.dx & IOCTL_IS_DEVICE);
 }
 
 bool close_handle(uint16_t handle) {
@@ -228,9 +242,7 @@ void put_file_byte(rt_file* file, char c) {
 rt_file* rt_open_read(const char* path) {
     rt_file* file = open_with(static_cast<uint16_t>(DOS_OPEN << 8 | OPEN_READ_ONLY), 0, path, false);
     if (!file) return nullptr;
-    dos_regs regs = dos_regs_for(DOS_IOCTL_INFO);
-    regs.bx = file->handle;
-    if (dos_call(regs) && (regs.dx & IOCTL_IS_DEVICE)) {
+    if (is_device(file->handle)) {
         rt_close(file);
         last_error = ERRNO_ACCES;
         return nullptr;
@@ -344,6 +356,17 @@ namespace {
 enum { OUT_BUFFER_BYTES = 128 };
 char out_buffer[OUT_BUFFER_BYTES];
 uint16_t out_used = 0;
+bool out_lost = false;   // standard output lost bytes: write no more
+
+// Standard output redirected to a file that DOS cannot take the bytes into (a full disk)
+// loses the listing from there on: the first such write ends the output, and the error
+// is kept for the report of the run's end (rt_out_lost). A device (the console, NUL, a
+// printer) is written as before, whatever it answers.
+void out_write_failed() {
+    if (is_device(HANDLE_STDOUT)) return;
+    out_lost = true;
+    last_error = write_error;
+}
 
 void out_byte(char c) {
     if (out_used == OUT_BUFFER_BYTES) rt_out_flush();
@@ -361,9 +384,13 @@ void rt_out_bytes(const char* bytes, size_t n) {
 void rt_out(const char* text) { rt_out_bytes(text, rt_strlen(text)); }
 
 void rt_out_flush(void) {
-    write_handle(HANDLE_STDOUT, out_buffer, out_used);
+    uint16_t n = out_used;
     out_used = 0;
+    if (out_lost || write_handle(HANDLE_STDOUT, out_buffer, n)) return;
+    out_write_failed();
 }
+
+bool rt_out_lost(void) { return out_lost; }
 
 const char* rt_error_text(void) { return error_text(last_error); }
 

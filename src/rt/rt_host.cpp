@@ -433,6 +433,8 @@ void rt_out_flush(void) {
     out_used = 0;
 }
 
+bool rt_out_lost(void) { return out_failed; }
+
 int rt_atexit(rt_exit_handler handler) {
     handlers.push_back(handler);
     return 0;

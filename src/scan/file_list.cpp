@@ -193,7 +193,7 @@ uint8_t read_short_names(const char* spec) {
         if (found.name[0] == '.') continue;
         add_short_entry(found);
     } while (short_find_next(&found) == 0);
-    return 0;
+    return search_failure();
 }
 
 // Whether the long-name reader lists an entry its search found.
@@ -232,7 +232,7 @@ uint8_t read_long_names(const char* spec) {
     } while (lfn_find_next(handle, &found) == 0);
     lfn_find_close(handle);
     lfn_find_stamps(STAMP_ALL);
-    return 0;
+    return search_failure();
 }
 
 void apply_exclusions(void) {

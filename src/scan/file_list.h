@@ -52,7 +52,7 @@ extern file_entry* list_sentinel;    // spare entry heading merged lists
 // The stamp of the long-name find data that a listing shows (a STAMP_ bit).
 uint8_t listed_stamps(void);
 // Append the entries one specification finds with the short-name or long-name search;
-// 1 when its folder could not be read (search_failure), else 0.
+// 1 when its folder, or an entry of it, could not be read (search_failure), else 0.
 uint8_t read_short_names(const char* spec);
 uint8_t read_long_names(const char* spec);
 // Removes the entries whose extension matches an exclusion.

@@ -1,6 +1,7 @@
 #include "scan/listed_entries_host.h"
 
 #include <dirent.h>
+#include <errno.h>
 
 #include "scan/scan_watch_host.h"
 #include "scan/search_slots_host.h"
@@ -86,7 +87,10 @@ bool next_found(host_search& search, const char** name, host_entry* entry) {
         scan_tick();
         if (is_dot_entry(listed.name)) continue;
         if (!search.match_all && !long_name_matches(search.pattern, listed.name)) continue;
-        if (!read_listed_entry(search.dir_fd, listed, search.walk, entry)) continue;
+        if (!read_listed_entry(search.dir_fd, listed, search.walk, entry)) {
+            note_unread_entry(errno);
+            continue;
+        }
         if (!keep_found(search, listed.name, *entry)) continue;
         *name = listed.name;
         return true;

@@ -20,8 +20,14 @@ struct listed_name {
     unsigned char type;
 };
 
-// The entry a listed name stands for in the folder open as dir_fd; false when it is gone.
+// The entry a listed name stands for in the folder open as dir_fd; false when it is gone
+// or cannot be looked at (errno says which).
 bool read_listed_entry(int dir_fd, const listed_name& listed, bool walk, host_entry* entry);
+// After read_listed_entry failed with error: an entry that cannot be looked at for another
+// reason than that it is gone (a folder that may be read but not searched, an I/O error)
+// leaves the search's folder unread (search_failure), with that reason; a gone one is
+// skipped silently.
+void note_unread_entry(int error);
 // The next name of the search's folder ("." and ".." included); false at its end.
 bool next_listed_name(host_search& search, listed_name* listed);
 // Whether the search reports an entry it found (its attribute masks); a directory read from

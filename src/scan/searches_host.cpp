@@ -42,7 +42,7 @@ bool read_dot_entry(int dir_fd, const char* dots, host_entry* entry) {
 }
 
 // A folder of more names than one block of a long search holds has its statx calls made by
-// the workers in batches, as a long search has.
+// the workers in batches, as a long search has (unless its table's reading started them).
 bool start_short_batches(host_search& search) {
     enum { BATCHED_NAMES = 1024 };
     if (search.next_index != 0 || search.table->names.size() <= BATCHED_NAMES) return false;
@@ -69,20 +69,23 @@ bool next_short(host_search& search, find_record* record) {
         }
     }
     const alias_table& table = *search.table;
-    const std::vector<std::string>& aliases = table.aliases();
     if (search.batches || start_short_batches(search)) {
         const char* name;
         if (!next_batched(search, &name, &entry)) return false;
         progress_entry(entry.attr & ATTR_DIRECTORY);
-        fill_find_record(entry, aliases[search.found_position].c_str(), record);
+        fill_find_record(entry, table.aliases()[search.found_position].c_str(), record);
         return true;
     }
+    const std::vector<std::string>& aliases = table.aliases();
     while (search.next_index < table.names.size()) {
         size_t i = search.next_index++;
         scan_tick();
-        if (!short_name_matches(search.form, aliases[i])) continue;
+        if (!search.match_all && !short_name_matches(search.form, aliases[i])) continue;
         listed_name listed{table.names[i].c_str(), table.kinds[i]};
-        if (!read_listed_entry(search.dir_fd, listed, search.sized_only, &entry)) continue;
+        if (!read_listed_entry(search.dir_fd, listed, search.sized_only, &entry)) {
+            note_unread_entry(errno);
+            continue;
+        }
         if (!short_mask_allows(entry.attr, search.mask)) continue;
         progress_entry(entry.attr & ATTR_DIRECTORY);
         fill_find_record(entry, aliases[i].c_str(), record);
@@ -119,6 +122,16 @@ bool next_long(host_search& search, lfn_find_data* data) {
     progress_entry(entry.attr & ATTR_DIRECTORY);
     fill_long(search, entry, name, data);
     return true;
+}
+
+// The search's alias table. A table read now for a pattern that takes every name has the
+// statx calls of its first blocks queued for the workers while it is read and its aliases
+// made (stat_batches_host.h).
+std::shared_ptr<const alias_table> read_short_table(host_search& search, const std::string& folder) {
+    if (!search.match_all) return directory_aliases(search.dir_fd, folder);
+    return directory_aliases(search.dir_fd, folder, [&search](const table_block& block) {
+        queue_table_block(search, block);
+    });
 }
 
 // Opens the folder of a wildcard search into a slot; NO_SLOT when it cannot be read.
@@ -164,10 +177,11 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
     size_t slot = open_search(target, true);
     if (slot == NO_SLOT) return DOS_PATH_NOT_FOUND;
     host_search& search = searches[slot];
-    search.table = directory_aliases(search.dir_fd, target.folder);
     search.mask = mask;
     search.sized_only = walk_active();
     short_pattern_form(target.pattern, search.form);
+    search.match_all = short_form_matches_all(search.form);
+    search.table = read_short_table(search, target.folder);
     if (!search.table || !next_short(search, record)) {
         end_search(search);
         errno = ENOENT;
@@ -224,22 +238,31 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
     return static_cast<uint16_t>(slot + 1);
 }
 
-bool folder_unread = false;   // the last find first could not read its folder
+bool folder_unread = false;   // the last search could not read its folder, or an entry of it
 
 // A search that finds nothing notes why, for the report of a failed search; anything but
-// "no such entry" means the folder could not be read.
+// "no such entry" means the folder could not be read. Entries it could not look at on the
+// way (note_unread_entry) have noted their own reason already.
 void note_search_result(bool found) {
+    if (found || folder_unread) return;
     int error = errno ? errno : ENOENT;
-    folder_unread = !found && error != ENOENT;
-    if (!found) rt_note_error(error);
+    folder_unread = error != ENOENT;
+    rt_note_error(error);
 }
 
 }  // namespace
+
+void note_unread_entry(int error) {
+    if (error == ENOENT) return;
+    folder_unread = true;
+    rt_note_error(error);
+}
 
 int short_find_first(const char* path, uint8_t mask, find_record* record) {
     scan_tick();
     progress_search(path);
     errno = 0;
+    folder_unread = false;
     int result = start_short_search(path, mask, record);
     note_search_result(result == 0);
     return result;
@@ -262,6 +285,7 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
     scan_tick();
     progress_search(path);
     errno = 0;
+    folder_unread = false;
     uint16_t handle = start_long_search(path, required, allowed, data);
     note_search_result(handle != 0);
     return handle;

@@ -1,6 +1,8 @@
 // Making 8.3 aliases: the basis of each name, then the tails.
 #include "scan/short_names_host.h"
 
+#include "scan/name_order_host.h"
+
 #include <stdint.h>
 
 #include <algorithm>
@@ -9,16 +11,42 @@
 namespace {
 
 // Characters a FAT short name cannot hold besides blanks and dots: controls, DEL and
-// "*+,/:;<=>?[\]|, one bit each for the ASCII range.
-constexpr uint64_t UNUSABLE_LOW = 0xFFFFFFFFULL | 1ULL << '"' | 1ULL << '*' | 1ULL << '+' | 1ULL << ',' |
-                                  1ULL << '/' | 1ULL << ':' | 1ULL << ';' | 1ULL << '<' | 1ULL << '=' |
-                                  1ULL << '>' | 1ULL << '?';
-constexpr uint64_t UNUSABLE_HIGH = 1ULL << ('[' - 64) | 1ULL << ('\\' - 64) | 1ULL << (']' - 64) |
-                                   1ULL << ('|' - 64) | 1ULL << (0x7F - 64);
-
-bool unusable(unsigned char c) {
-    return c < 64 ? (UNUSABLE_LOW >> c & 1) != 0 : c < 128 && (UNUSABLE_HIGH >> (c - 64) & 1) != 0;
+// "*+,/:;<=>?[\]|.
+constexpr bool unusable(unsigned char c) {
+    const char* listed = "\"*+,/:;<=>?[\\]|";
+    for (const char* at = listed; *at; ++at) {
+        if (c == static_cast<unsigned char>(*at)) return true;
+    }
+    return c < 0x20 || c == 0x7F;
 }
+
+// What one byte of a name becomes in an alias: a character (upper case, or '_' for one an
+// alias cannot hold and for each multi-byte UTF-8 character, at its lead byte), or nothing
+// (blanks, dots, UTF-8 continuation bytes); lossy when the alias no longer says it.
+struct byte_rule {
+    char out;     // 0: dropped
+    bool lossy;
+};
+
+constexpr byte_rule rule_of(unsigned char c) {
+    if (c == ' ' || c == '.') return {0, true};
+    if (c >= 0x80) return (c & 0xC0) == 0x80 ? byte_rule{0, false} : byte_rule{'_', true};
+    if (unusable(c)) return {'_', true};
+    if (c >= 'a' && c <= 'z') return {static_cast<char>(c - 32), false};
+    return {static_cast<char>(c), false};
+}
+
+struct byte_rules {
+    byte_rule of[256];
+};
+
+constexpr byte_rules make_byte_rules() {
+    byte_rules rules{};
+    for (unsigned c = 0; c < 256; ++c) rules.of[c] = rule_of(static_cast<unsigned char>(c));
+    return rules;
+}
+
+constexpr byte_rules BYTE_RULES = make_byte_rules();
 
 struct basis {
     char    primary[9] = {};     // up to 8 characters
@@ -28,39 +56,23 @@ struct basis {
     bool    lossy = false;       // something was replaced, dropped or cut
 };
 
-// Appends the usable form of c (or '_') to the field; notes a cut when it is full.
-void put_char(char* field, size_t width, size_t* used, char c, bool* lossy) {
-    if (*used < width) {
-        field[(*used)++] = c;
-    } else {
-        *lossy = true;
-    }
-}
-
-// Copies the characters of text[from, to) into a field, upper case, replacing what an
-// 8.3 name cannot hold; multi-byte UTF-8 characters become one '_' each. Its length.
+// Copies the characters of text[from, to) into a field as an alias holds them (BYTE_RULES),
+// noting a cut when it is full: nothing after that changes the field. Its length.
 size_t fill(std::string_view text, size_t from, size_t to, char* field, size_t width, basis* b) {
     size_t used = 0;
+    bool lossy = false;
     for (size_t i = from; i < to; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == ' ' || c == '.') {
-            b->lossy = true;
-            continue;
+        const byte_rule& rule = BYTE_RULES.of[static_cast<unsigned char>(text[i])];
+        lossy |= rule.lossy;
+        if (!rule.out) continue;
+        if (used == width) {
+            lossy = true;
+            break;
         }
-        if (c >= 0x80) {
-            if ((c & 0xC0) == 0x80) continue;   // continuation bytes of one character
-            b->lossy = true;
-            put_char(field, width, &used, '_', &b->lossy);
-            continue;
-        }
-        if (unusable(c)) {
-            b->lossy = true;
-            c = '_';
-        }
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-        put_char(field, width, &used, static_cast<char>(c), &b->lossy);
+        field[used++] = rule.out;
     }
     field[used] = 0;
+    b->lossy |= lossy;
     return used;
 }
 
@@ -95,22 +107,35 @@ struct alias_text {
 
 bool operator==(const alias_text& a, const alias_text& b) { return std::memcmp(a.text, b.text, sizeof a.text) == 0; }
 
-// Appends text to a fixed text, as far as it has room.
-void append(alias_text* alias, size_t* used, const char* text, size_t length) {
-    length = std::min(length, sizeof alias->text - 1 - *used);
-    std::memcpy(alias->text + *used, text, length);
-    *used += length;
+// The alias of parts that do not fit one fixed text (a tail of more than 7 digits), cut
+// where the text ends.
+alias_text cut_alias_of_parts(const basis& b, size_t keep, const char* tail, size_t tail_length) {
+    alias_text alias{};
+    const size_t room = sizeof alias.text - 1;
+    size_t used = 0;
+    for (size_t i = 0; i < keep; ++i) alias.text[used++] = b.primary[i];
+    for (size_t i = 0; i < tail_length && used < room; ++i) alias.text[used++] = tail[i];
+    if (b.ext_length && used < room) {
+        alias.text[used++] = '.';
+        for (size_t i = 0; i < b.ext_length && used < room; ++i) alias.text[used++] = b.ext[i];
+    }
+    return alias;
 }
 
 // primary[.ext] for a primary part cut to keep characters, with tail ("~N", may be empty).
+// The parts are copied whole (the basis's fields are NUL-padded), then what follows the
+// kept characters and the tail is cleared.
 alias_text alias_of_parts(const basis& b, size_t keep, const char* tail, size_t tail_length) {
+    enum { PRIMARY_ROOM = 8 };
+    if (keep + tail_length > PRIMARY_ROOM) return cut_alias_of_parts(b, keep, tail, tail_length);
     alias_text alias{};
-    size_t used = 0;
-    append(&alias, &used, b.primary, keep);
-    append(&alias, &used, tail, tail_length);
-    if (b.ext[0]) {
-        append(&alias, &used, ".", 1);
-        append(&alias, &used, b.ext, b.ext_length);
+    std::memcpy(alias.text, b.primary, PRIMARY_ROOM);
+    for (size_t i = 0; i < tail_length; ++i) alias.text[keep + i] = tail[i];
+    size_t used = keep + tail_length;
+    for (size_t i = used; i < PRIMARY_ROOM; ++i) alias.text[i] = 0;
+    if (b.ext_length) {
+        alias.text[used] = '.';
+        std::memcpy(alias.text + used + 1, b.ext, sizeof b.ext);
     }
     return alias;
 }
@@ -218,31 +243,16 @@ uint64_t first_with_digits_of(uint64_t number) {
     return first;
 }
 
-// A name's place in the byte order with its basis: its first 16 bytes packed into two
-// words (names hold no NUL, so the zero padding sorts a shorter name first) decide the
-// order unless they are equal, when the names are compared in full.
+// A name of the list with its basis, in the byte order of the names.
 struct ranked_name {
-    uint64_t high, low;
-    size_t   position;   // in the list of names
-    basis    b;
+    size_t position;   // in the list of names
+    basis  b;
 };
 
-// The names in byte order with their bases, made in one pass in list order.
 std::vector<ranked_name> byte_order(const std::vector<std::string>& names) {
+    std::vector<size_t> order = byte_order_of(names);
     std::vector<ranked_name> ranked(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        unsigned char bytes[16] = {};
-        std::memcpy(bytes, names[i].data(), std::min(names[i].size(), sizeof bytes));
-        uint64_t high = 0, low = 0;
-        for (size_t at = 0; at < 8; ++at) high = high << 8 | bytes[at];
-        for (size_t at = 8; at < 16; ++at) low = low << 8 | bytes[at];
-        ranked[i] = ranked_name{high, low, i, basis_of(names[i])};
-    }
-    std::sort(ranked.begin(), ranked.end(), [&](const ranked_name& a, const ranked_name& b) {
-        if (a.high != b.high) return a.high < b.high;
-        if (a.low != b.low) return a.low < b.low;
-        return names[a.position] < names[b.position];
-    });
+    for (size_t rank = 0; rank < order.size(); ++rank) ranked[rank] = ranked_name{order[rank], basis_of(names[order[rank]])};
     return ranked;
 }
 

@@ -1,6 +1,7 @@
 #include "scan/stat_batches_host.h"
 
 #include <dirent.h>
+#include <errno.h>
 
 #include <algorithm>
 #include <deque>
@@ -27,6 +28,7 @@ struct stat_batch {
     std::vector<size_t>      positions; // short searches: names[i]'s place in the alias table
     std::vector<host_entry>  entries;   // entries[i] of names[i] when found[i]
     std::vector<uint8_t>     found;
+    int                      error = 0; // why an entry that is not gone could not be looked at
     batch_state              state = batch_state::waiting;
 };
 
@@ -36,6 +38,7 @@ struct stat_batches {
     int  dir_fd = -1;
     bool walk = false;
     std::deque<std::shared_ptr<stat_batch>> queue;   // in the order listed; the front is served
+    size_t first_waiting = 0;                         // no batch of the queue before it waits
     size_t queued_names = 0;
     size_t at = 0;                                    // next name of the front batch
     int    running = 0;                               // batches workers are making
@@ -55,6 +58,7 @@ batches_list& open_batches() {
 void make_batch(stat_batch& batch, int dir_fd, bool walk) {
     for (size_t i = 0; i < batch.names.size(); ++i) {
         batch.found[i] = read_listed_entry(dir_fd, batch.names[i], walk, &batch.entries[i]) ? 1 : 0;
+        if (!batch.found[i] && errno != ENOENT) batch.error = errno;
     }
 }
 
@@ -64,11 +68,10 @@ void make_batch(stat_batch& batch, int dir_fd, bool walk) {
 bool read_table_names(host_search& search, std::vector<std::shared_ptr<stat_batch>>* made) {
     enum { NAMES_PER_READ = 8 * BATCH_ENTRIES };
     const alias_table& table = *search.table;
-    const std::vector<std::string>& aliases = table.aliases();
     std::shared_ptr<stat_batch> batch;
     for (size_t taken = 0; search.next_index < table.names.size() && taken < NAMES_PER_READ; ++taken) {
         size_t i = search.next_index++;
-        if (!short_name_matches(search.form, aliases[i])) continue;
+        if (!search.match_all && !short_name_matches(search.form, table.aliases()[i])) continue;
         if (!batch || batch->names.size() == BATCH_ENTRIES) {
             batch = std::make_shared<stat_batch>();
             made->push_back(batch);
@@ -121,21 +124,28 @@ bool read_block(host_search& search, std::vector<std::shared_ptr<stat_batch>>* m
     return true;
 }
 
-// Keeps AHEAD_ENTRIES names queued while the folder has more.
+// Sizes the results of batches just made and queues them for the workers.
+void queue_made(stat_batches& batches, std::vector<std::shared_ptr<stat_batch>>& made) {
+    for (std::shared_ptr<stat_batch>& batch : made) {
+        batch->entries.resize(batch->names.size());
+        batch->found.resize(batch->names.size());
+    }
+    std::unique_lock<std::mutex> hold = hold_ahead_lock();
+    for (std::shared_ptr<stat_batch>& batch : made) {
+        batches.queued_names += batch->names.size();
+        batches.queue.push_back(std::move(batch));
+    }
+    wake_workers(batches.queue.size());
+}
+
+// Keeps AHEAD_ENTRIES names queued (SHORT_AHEAD_ENTRIES for a short search) while the
+// folder has more.
 void top_up(host_search& search, stat_batches& batches) {
-    while (search.reading && batches.queued_names < AHEAD_ENTRIES) {
+    size_t ahead = search.is_short ? SHORT_AHEAD_ENTRIES : AHEAD_ENTRIES;
+    while (search.reading && batches.queued_names < ahead) {
         std::vector<std::shared_ptr<stat_batch>> made;
         bool more = read_block(search, &made);
-        for (std::shared_ptr<stat_batch>& batch : made) {
-            batch->entries.resize(batch->names.size());
-            batch->found.resize(batch->names.size());
-        }
-        std::unique_lock<std::mutex> hold = hold_ahead_lock();
-        for (std::shared_ptr<stat_batch>& batch : made) {
-            batches.queued_names += batch->names.size();
-            batches.queue.push_back(std::move(batch));
-        }
-        wake_workers(batches.queue.size());
+        queue_made(batches, made);
         if (!more) return;
     }
 }
@@ -184,6 +194,26 @@ bool start_stat_batches(host_search& search) {
     return true;
 }
 
+void queue_table_block(host_search& search, const table_block& block) {
+    if (block.first != search.next_index) return;   // a block before it was not queued
+    if (!search.batches && !start_stat_batches(search)) return;
+    if (search.batches->queued_names >= SHORT_AHEAD_ENTRIES) return;
+    std::vector<std::shared_ptr<stat_batch>> made;
+    std::shared_ptr<stat_batch> batch;
+    for (size_t i = 0; i < block.names.size(); ++i) {
+        if (!batch || batch->names.size() == BATCH_ENTRIES) {
+            batch = std::make_shared<stat_batch>();
+            batch->block = block.bytes;
+            made.push_back(batch);
+        }
+        batch->names.push_back(block.names[i]);
+        batch->positions.push_back(block.first + i);
+    }
+    search.next_index = block.first + block.names.size();
+    search.reading = true;
+    queue_made(*search.batches, made);
+}
+
 bool next_batched(host_search& search, const char** name, host_entry* entry) {
     stat_batches& batches = *search.batches;
     for (;;) {
@@ -199,8 +229,10 @@ bool next_batched(host_search& search, const char** name, host_entry* entry) {
             if (!front->positions.empty()) search.found_position = front->positions[i];
             if (keep_found(search, *name, *entry)) return true;
         }
+        if (front->error) note_unread_entry(front->error);
         std::unique_lock<std::mutex> hold = hold_ahead_lock();
         batches.queue.pop_front();
+        if (batches.first_waiting > 0) --batches.first_waiting;
         batches.queued_names -= front->names.size();
         batches.at = 0;
     }
@@ -220,7 +252,9 @@ void end_stat_batches(host_search& search) {
 
 bool next_batch_task(ahead_task* task) {
     for (const std::shared_ptr<stat_batches>& batches : open_batches()) {
-        for (auto at = batches->queue.begin(); at != batches->queue.end(); ++at) {
+        // A batch leaves the waiting state for good: the scan starts past those that left.
+        for (auto at = batches->queue.begin() + static_cast<std::ptrdiff_t>(batches->first_waiting);
+             at != batches->queue.end(); ++at, ++batches->first_waiting) {
             if ((*at)->state != batch_state::waiting) continue;
             (*at)->state = batch_state::running;
             size_t after = static_cast<size_t>(batches->queue.end() - at) - 1;

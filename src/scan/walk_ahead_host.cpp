@@ -3,6 +3,7 @@
 // as the walk's search would list it. The window bounds what stands ready: WINDOW_FOLDERS
 // folders and WINDOW_BYTES of readings, and the walk's share of descriptors.
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -74,7 +75,8 @@ void add_entry(const listed_name& listed, const host_entry& entry, ahead_reading
     reading->name_at.push_back(name_at);
 }
 
-// Reads the folder's entries block by block; false when the folder fails in the middle.
+// Reads the folder's entries block by block; false when the folder fails in the middle or
+// an entry that is not gone cannot be looked at.
 // Each thread keeps its block for its whole life (a worker lives as long as the process): a
 // plain pointer, as a thread's object with a destructor would be registered for its end,
 // which cannot be done when the heap is exhausted.
@@ -102,6 +104,7 @@ bool read_entries(int fd, ahead_reading* reading, std::vector<std::string>* fold
             listed_name listed{found->d_name, found->d_type};
             host_entry entry;
             if (read_listed_entry(fd, listed, true, &entry)) add_entry(listed, entry, reading, folders);
+            else if (errno != ENOENT) return false;   // the search meets it again and reports it
         }
         if (reading->entries.size() >= PARTIAL_ENTRIES) return true;
     }

@@ -107,6 +107,13 @@ bool short_name_matches(const char form[FCB_NAME_BYTES], std::string_view name) 
     return true;
 }
 
+bool short_form_matches_all(const char form[FCB_NAME_BYTES]) {
+    for (int i = 0; i < FCB_NAME_BYTES; ++i) {
+        if (form[i] != '?') return false;
+    }
+    return true;
+}
+
 bool long_pattern_matches_all(std::string_view pattern) { return pattern == "*" || pattern == "*.*"; }
 
 bool long_name_matches(std::string_view pattern, std::string_view name) {

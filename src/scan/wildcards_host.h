@@ -25,6 +25,8 @@ bool has_wildcards(std::string_view text);
 void short_pattern_form(std::string_view pattern, char form[FCB_NAME_BYTES]);
 // True when an 8.3 name (as "NAME.EXT", ".", "..") matches a pattern in 11-character form.
 bool short_name_matches(const char form[FCB_NAME_BYTES], std::string_view name);
+// Whether a form matches every name ("*.*", "????????.???"), so that no name needs a look.
+bool short_form_matches_all(const char form[FCB_NAME_BYTES]);
 
 // True when a raw host name matches a raw (unescaped) long-name pattern.
 bool long_name_matches(std::string_view pattern, std::string_view name);

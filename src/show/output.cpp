@@ -66,9 +66,12 @@ void put_frame_line(uint8_t color, uint8_t character) {
     put_newline();
 }
 
+// Output that a full disk lost ends the run at the next line: nothing more is written,
+// and no prompt waits for a key that shows nothing.
 void put_newline(void) {
     if (settings.color) console_newline();
     else rt_out_bytes("\n", 1);
+    if (rt_out_lost()) exit_program(EXIT_NORMAL, nullptr);
     check_pause();
 }
 

@@ -38,22 +38,33 @@ enum size_text { OWN_BYTES, OWN_DISK, TOTAL_BYTES, TOTAL_DISK };
 // totals) shows only the totals; every other one all four sizes. A line text of up to
 // 26 columns takes the sizes on its own line; a longer one moves them to a second line
 // that starts with the same prefix, after a first line that ends the name with an
-// empty size cell (up to 38 columns) or with the last separator only.
+// empty size cell (up to 38 columns) or with the last separator only. The line text is
+// padded to text_width columns, the empty cell is blank_width columns (0: none).
 struct line_shape {
     uint8_t     totals_only;   // 1: the shape of a directory without subdirectories
     uint16_t    widest;        // the largest line text in columns that takes this shape
-    const char* text_format;   // the line text on the first line
-    const char* blank_cell;    // an empty size cell after the first separator, or null
+    uint8_t     text_width;    // the columns of the line text on the first line
+    uint8_t     blank_width;   // an empty size cell after the first separator, or 0
     uint8_t     sizes_below;   // 1: the sizes go on a second line
 };
 
 const line_shape line_shapes[] = {
-    {1, 26, "%-37s", nullptr, 0},
-    {1, 38, "%-37s", "%26s", 1},
-    {1, 0xFFFF, "%-64s", nullptr, 1},
-    {0, 26, "%-26s", nullptr, 0},
-    {0, 38, "%-38s", "%25s", 1},
-    {0, 0xFFFF, "%-64s", nullptr, 1},
+    {1, 26, 37, 0, 0},
+    {1, 38, 37, 26, 1},
+    {1, 0xFFFF, 64, 0, 1},
+    {0, 26, 26, 0, 0},
+    {0, 38, 38, 25, 1},
+    {0, 0xFFFF, 64, 0, 1},
+};
+
+// The widths of the size cells and the blanks around them.
+enum : uint8_t {
+    OWN_WIDTH = 11,             // own bytes and own disk space
+    TOTAL_WIDTH = 14,           // total bytes and total disk space
+    TOTALS_ONLY_BLANKS = 12,    // before the total bytes where the own sizes are not shown
+    SECOND_LINE_PREFIX = 26,    // the prefix on a second line, all four sizes
+    SECOND_LINE_TOTALS = 27,    // the same, totals only, and then TOTALS_ONLY_GAP blanks
+    TOTALS_ONLY_GAP = 10,
 };
 
 const line_shape& shape_of(bool totals_only, size_t columns) {
@@ -79,20 +90,101 @@ void put_separator(void) {
     put_text(settings.colorframe, glyph_text(frame_chars[FRAME_VERTICAL]));
 }
 
-void render_prefix(unsigned glyphs) {
+// The prefix of the current line; returns its length in bytes.
+size_t render_prefix(unsigned glyphs) {
     size_t used = 0;
     tree_prefix[0] = 0;
     for (unsigned i = 0; i < glyphs; ++i) append_glyph(tree_prefix, sizeof tree_prefix, &used, branch_codes[i]);
+    return used;
 }
 
-// The four sizes as texts: 64-bit figures with the extended free-space call, else
-// their low 32 bits in number_texts.
-void format_sizes(const tree_node* node, const char** texts) {
-    const wide_count* counts[4] = {&node->bytes, &node->disk, &node->total_bytes, &node->total_disk};
-    for (unsigned i = 0; i < 4; ++i) {
-        texts[i] = extended_free_space ? format_wide(counts[i], wide_texts[i])
-                                       : format_ulong(counts[i]->low, number_texts[i]);
+// Spaces after the text of out (bytes long, so many columns) up to width columns, within
+// the cap of a formatted line; returns the new length, the text terminated.
+size_t pad_right(char* out, size_t bytes, size_t columns, size_t width) {
+    size_t end = columns < width ? bytes + (width - columns) : bytes;
+    if (end > LINE_CAP - 1) end = LINE_CAP - 1;
+    for (size_t i = bytes; i < end; ++i) out[i] = ' ';
+    out[end] = 0;
+    return end;
+}
+
+// A text padded with spaces to width columns (its columns given), in the colour.
+void put_padded(uint8_t color, const char* text, size_t bytes, size_t columns, size_t width) {
+    char cell[LINE_CAP];
+    rt_memcpy(cell, text, bytes);
+    put_bytes(color, cell, pad_right(cell, bytes, columns, width));
+}
+
+// One size counter's cell: its figure, comma-grouped (64-bit with the extended free-space
+// call, else its low 32 bits in its number text), right-aligned in width columns (wider
+// when the figure is), after blanks more spaces. Written as it is drawn, so a directory
+// that shows its totals only formats nothing else.
+constexpr unsigned SIZE_CELL_CAP = unsigned{WIDE_TEXT_CAP} + TOTALS_ONLY_BLANKS + TOTAL_WIDTH;
+void put_size(uint8_t color, const wide_count* count, unsigned which, size_t width, size_t blanks) {
+    char cell[SIZE_CELL_CAP];
+    char* end = cell + SIZE_CELL_CAP - 1;
+    *end = 0;
+    const char* figure = extended_free_space ? format_wide(count, wide_texts[which])
+                                             : format_ulong(count->low, number_texts[which]);
+    size_t length = rt_strlen(figure);
+    char* start = end - length;
+    rt_memcpy(start, figure, length);
+    for (size_t shown = length; shown < width; ++shown) *--start = ' ';
+    for (size_t i = 0; i < blanks; ++i) *--start = ' ';
+    put_bytes(color, start, static_cast<size_t>(end - start));
+}
+
+void put_sizes(uint8_t color, bool totals_only, const tree_node* node) {
+    if (totals_only) {
+        put_separator();
+        put_size(color, &node->total_bytes, TOTAL_BYTES, TOTAL_WIDTH, TOTALS_ONLY_BLANKS);
+    } else {
+        put_size(color, &node->bytes, OWN_BYTES, OWN_WIDTH, 0);
+        put_separator();
+        put_size(color, &node->disk, OWN_DISK, OWN_WIDTH, 0);
+        put_size(color, &node->total_bytes, TOTAL_BYTES, TOTAL_WIDTH, 1);
     }
+    put_separator();
+    put_size(color, &node->total_disk, TOTAL_DISK, TOTAL_WIDTH, 0);
+    put_newline();
+}
+
+// The line text: the prefix (prefix_bytes long) and the name, cut to fit a formatted line;
+// returns its length.
+size_t make_line_text(const tree_node* node, size_t prefix_bytes) {
+    const char* name = tree_name(node);
+    size_t name_bytes = rt_strlen(name);
+    if (prefix_bytes > LINE_CAP - 1) prefix_bytes = LINE_CAP - 1;
+    if (name_bytes > LINE_CAP - 1 - prefix_bytes) name_bytes = LINE_CAP - 1 - prefix_bytes;
+    rt_memcpy(line_text, tree_prefix, prefix_bytes);
+    rt_memcpy(line_text + prefix_bytes, name, name_bytes);
+    line_text[prefix_bytes + name_bytes] = 0;
+    return prefix_bytes + name_bytes;
+}
+
+void draw_node(const tree_node* node, uint16_t level, size_t prefix_bytes) {
+    uint8_t color = level_color(level);
+    size_t bytes = make_line_text(node, prefix_bytes);
+    size_t columns = rt_text_columns(line_text, bytes);
+    bool totals_only = wide_equal(node->bytes, node->total_bytes) && wide_equal(node->disk, node->total_disk);
+    const line_shape& shape = shape_of(totals_only, columns);
+    put_bytes(color, line_text, pad_right(line_text, bytes, columns, shape.text_width));
+    if (shape.sizes_below) {
+        put_separator();
+        if (shape.blank_width) {
+            put_padded(color, "", 0, 0, shape.blank_width);
+            put_separator();
+        }
+        put_newline();
+        size_t prefix_columns = rt_text_columns(tree_prefix, prefix_bytes);
+        if (totals_only) {
+            put_padded(color, tree_prefix, prefix_bytes, prefix_columns, SECOND_LINE_TOTALS);
+            put_padded(color, "", 0, 0, TOTALS_ONLY_GAP);
+        } else {
+            put_padded(color, tree_prefix, prefix_bytes, prefix_columns, SECOND_LINE_PREFIX);
+        }
+    }
+    put_sizes(color, totals_only, node);
 }
 
 void free_number_texts() {
@@ -102,48 +194,12 @@ void free_number_texts() {
     }
 }
 
-void put_sizes(uint8_t color, bool totals_only, const char* const* texts) {
-    if (totals_only) {
-        put_separator();
-        put_formatted(color, "            %14s", texts[TOTAL_BYTES]);
-    } else {
-        put_formatted(color, "%11s", texts[OWN_BYTES]);
-        put_separator();
-        put_formatted(color, "%11s %14s", texts[OWN_DISK], texts[TOTAL_BYTES]);
-    }
-    put_separator();
-    put_formatted(color, "%14s", texts[TOTAL_DISK]);
-    put_newline();
-}
-
-void draw_node(const tree_node* node, uint16_t level) {
-    uint8_t color = level_color(level);
-    rt_format(line_text, sizeof line_text, "%s%s", tree_prefix, tree_name(node));
-    size_t columns = rt_text_columns(line_text, rt_strlen(line_text));
-    bool totals_only = wide_equal(node->bytes, node->total_bytes) && wide_equal(node->disk, node->total_disk);
-    const char* texts[4];
-    format_sizes(node, texts);
-    const line_shape& shape = shape_of(totals_only, columns);
-    put_formatted(color, shape.text_format, line_text);
-    if (shape.sizes_below) {
-        put_separator();
-        if (shape.blank_cell) {
-            put_formatted(color, shape.blank_cell, "");
-            put_separator();
-        }
-        put_newline();
-        put_formatted(color, totals_only ? "%-27s          " : "%-26s", tree_prefix);
-    }
-    put_sizes(color, totals_only, texts);
-}
-
 // One directory's line with the branch in front of it; afterwards the branch turns into
 // the one that the lines below the directory carry at its level.
 void draw_branch(const tree_node* node, uint16_t level) {
     unsigned glyphs = level < TREE_PREFIX_LIMIT ? level : TREE_PREFIX_LIMIT;
     if (glyphs) branch_codes[glyphs - 1] = node->next ? BRANCH_MORE : BRANCH_LAST;
-    render_prefix(glyphs);
-    draw_node(node, level);
+    draw_node(node, level, render_prefix(glyphs));
     if (glyphs) branch_codes[glyphs - 1] = node->next ? BRANCH_DOWN : BRANCH_NONE;
 }
 

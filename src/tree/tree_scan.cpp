@@ -48,33 +48,25 @@ uint32_t wide_remainder(uint32_t high, uint32_t low, uint32_t divisor) {
     return rest;
 }
 
-// The disk space of one file: its size rounded up to whole clusters. A size below 4 GiB
-// is counted in clusters of its low 32 bits; a larger one (host files) is rounded as a
-// whole, so that the occupied space is never less than the bytes. Without a cluster
-// size the space is the size itself.
-void rounded_space(wide_count* space, uint32_t high, uint32_t low) {
-    uint32_t cluster = cluster_bytes;
-    if (cluster == 0) {
-        wide_set(space, high, low);
-        return;
-    }
-    if (high == 0) {
-        uint32_t clusters = low / cluster + (low % cluster ? 1u : 0u);
-        wide_mul(space, clusters, cluster);
-        return;
-    }
-    uint32_t rest = wide_remainder(high, low, cluster);
-    wide_set(space, high, low);
-    if (rest) wide_add(space, 0, cluster - rest);
-}
-
+// One file in the directory's own sizes: its bytes, and its disk space, the size rounded
+// up to whole clusters (a size below 4 GiB by the remainder of its low 32 bits, a larger
+// one, of host files, as a whole: the occupied space is never less than the bytes).
+// Without a cluster size the space is the size itself. The totals take the own sizes
+// once the directory is read (settle_totals).
 void count_file(tree_node* node, uint32_t high, uint32_t low) {
     wide_add(&node->bytes, high, low);
-    wide_add(&node->total_bytes, high, low);
-    wide_count space;
-    rounded_space(&space, high, low);
-    wide_add(&node->disk, space.high, space.low);
-    wide_add(&node->total_disk, space.high, space.low);
+    wide_add(&node->disk, high, low);
+    uint32_t cluster = cluster_bytes;
+    if (cluster == 0) return;
+    uint32_t rest = high == 0 ? low % cluster : wide_remainder(high, low, cluster);
+    if (rest) wide_add(&node->disk, 0, cluster - rest);
+}
+
+// The directory's files are all counted and none of its subdirectories yet: its totals
+// are its own sizes so far.
+void settle_totals(tree_node* node) {
+    node->total_bytes = node->bytes;
+    node->total_disk = node->disk;
 }
 
 // A subdirectory found by the search goes to the end of the node's child list.
@@ -108,7 +100,8 @@ void report_failed_search(void) {
 }
 
 // Long names: every entry, hidden and system ones included. A search that cannot start
-// is reported, and the directory counts as empty.
+// is reported, and the directory counts as empty; one that could not read some of its
+// entries is reported after them.
 void read_long_names(tree_node* node) {
     uint16_t handle = lfn_find_first(tree_path, 0, 0xFF, &long_entry);
     if (handle == 0) {
@@ -124,10 +117,13 @@ void read_long_names(tree_node* node) {
         }
     } while (lfn_find_next(handle, &long_entry) == 0);
     lfn_find_close(handle);
+    settle_totals(node);
+    if (search_failure()) report_failed_search();
 }
 
 // Short names: the entries that find_attr_mask lets through; a directory that finds
-// nothing is empty, silently, and one that cannot be read is reported as well.
+// nothing is empty, silently, and one that cannot be read (or not all of it) is reported
+// as well.
 void read_short_names(tree_node* node) {
     if (short_find_first(tree_path, find_attr_mask, &short_entry) != 0) {
         if (search_failure()) report_failed_search();
@@ -143,6 +139,8 @@ void read_short_names(tree_node* node) {
             count_file(node, size_high(short_entry.size), size_low(short_entry.size));
         }
     } while (short_find_next(&short_entry) == 0);
+    settle_totals(node);
+    if (search_failure()) report_failed_search();
 }
 
 void add_totals(tree_node* node, const tree_node* child) {

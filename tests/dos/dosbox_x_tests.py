@@ -176,7 +176,7 @@ CASES = [
     ('DRIVES', 'C:\\', r'-pi', 'drive_summary'),
     ('BIGDISK', 'C:\\', r'-p G:\*.*', None),
 ]
-EXIT_CODES = {'MISSING': 2}
+EXIT_CODES = {'MISSING': 2, 'FULLDISK': 3}
 
 # Cases drawn in colour on the screen, each followed by a screen dump.
 SCREEN_CASES = [
@@ -184,12 +184,25 @@ SCREEN_CASES = [
 ]
 
 
-def case_lines(name, args):
-    """ZAVL.EXE run with its output into C:\\NAME.OUT and its exit code into C:\\NAME.ERR."""
-    return [r'C:\ZAVL.EXE %s > C:\%s.OUT' % (args, name),
+def case_lines(name, args, output=None):
+    """ZAVL.EXE run with its output into C:\\NAME.OUT (or the given file) and its exit
+    code into C:\\NAME.ERR."""
+    return [r'C:\ZAVL.EXE %s > %s' % (args, output or r'C:\%s.OUT' % name),
             r'if errorlevel 1 echo 1>> C:\%s.ERR' % name,
             r'if errorlevel 2 echo 2>> C:\%s.ERR' % name,
+            r'if errorlevel 3 echo 3>> C:\%s.ERR' % name,
             r'echo done>> C:\%s.ERR' % name]
+
+
+# A listing redirected onto a full disk: a floppy image made in DOS (fd_360: 362,496 bytes
+# free) and filled to its last byte takes none of the output, which is lost. That is a
+# failed run (exit code 3, reported on standard error), not one that went well.
+FULL_DISK_FILL = 362496
+
+
+def full_disk_lines():
+    return ['imgmake FULL.IMG -t fd_360', 'imgmount a FULL.IMG -t floppy', r'copy C:\FILL.BIN A:\ > NUL'] + \
+        case_lines('FULLDISK', r'-p1 D:\*.*', r'A:\OUT.TXT')
 
 
 def redirected_batch():
@@ -197,7 +210,7 @@ def redirected_batch():
     for name, where, args, _ in CASES:
         drive, directory = where.split(':', 1)
         lines += [drive + ':', 'cd ' + directory] + case_lines(name, args)
-    return lines
+    return lines + ['C:'] + full_disk_lines()
 
 
 def screen_batch():
@@ -258,7 +271,7 @@ def exit_code(drives, name):
     lines = open(path).read().split()
     if 'done' not in lines:
         return 'unfinished'
-    return 2 if '2' in lines else 1 if '1' in lines else 0
+    return 3 if '3' in lines else 2 if '2' in lines else 1 if '1' in lines else 0
 
 
 def expect_code(drives, name, want):
@@ -317,6 +330,8 @@ def check_listings(drives, host_zavl, work):
             expect_same(name, dos_output(drives, name), host_output(host_zavl, drives, work, host_arguments(args)))
         elif compare:
             expect_same(name, dos_output(drives, name), from_expected(compare))
+
+    expect_code(drives, 'FULLDISK', EXIT_CODES['FULLDISK'])
 
     # Long names as stored, directories first, then by name whatever the case; every
     # footer with the extended free space of 7303h.
@@ -412,6 +427,7 @@ def main():
         # A monochrome adapter for the redirected cases (colour output is off there, so
         # every screen goes through standard output), a VGA for the colour screen.
         plain, colour = make_drives(os.path.join(work, 'plain')), make_drives(os.path.join(work, 'colour'))
+        put_file(os.path.join(plain['c'], 'FILL.BIN'), FULL_DISK_FILL)
         for drives in (plain, colour):
             shutil.copy(exe, os.path.join(drives['c'], 'ZAVL.EXE'))
             shutil.copy(scrdump, os.path.join(drives['c'], 'SCRDUMP.EXE'))

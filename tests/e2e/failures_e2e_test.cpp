@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,45 @@ TEST_F(Failures, AnUnreadableFolderIsReportedAndTheOthersAreListed) {
     EXPECT_EQ("", r.err);
     EXPECT_EQ(0, r.exit_code);
     chmod((drive + "/locked").c_str(), 0755);
+}
+
+// A folder that may be read but not searched (r without x) lists its names, but none of its
+// entries can be looked at: it is a folder that could not be read, in a listing and in a tree,
+// whether the search looks at its entries itself, in the workers' batches (a folder of more
+// names than one block holds) or a worker read the folder ahead.
+TEST_F(Failures, AFolderThatCannotBeSearchedIsReported) {
+    unprivileged();
+    e2e::make_file(drive + "/sealed/a.txt", 10);
+    e2e::make_dir(drive + "/sealed/inner");
+    for (int i = 0; i < 1500; ++i) e2e::make_file(drive + "/crowded/f" + std::to_string(i) + ".txt", 1);
+    for (int i = 0; i < 30; ++i) e2e::make_file(drive + "/wide/d" + std::to_string(i) + "/f.txt", 1);
+    const std::vector<std::string> sealed = {"sealed", "crowded", "wide/d7", "wide/d23"};
+    for (const std::string& folder : sealed) ASSERT_EQ(0, chmod((drive + "/" + folder).c_str(), 0644));
+    struct sealed_case {
+        std::vector<std::string> args;
+        std::vector<std::string> reports;   // each line of standard error
+    } const cases[] = {
+        {{"-k", "T:\\sealed"}, {"zavl: T:\\sealed\\: Permission denied"}},
+        {{"-kl", "T:\\sealed"}, {"zavl: T:\\sealed\\: Permission denied"}},
+        {{"-k", "T:\\sealed\\*.txt"}, {"zavl: T:\\sealed\\: Permission denied"}},
+        {{"-k", "T:\\crowded"}, {"zavl: T:\\crowded\\: Permission denied"}},
+        {{"-kl", "T:\\crowded"}, {"zavl: T:\\crowded\\: Permission denied"}},
+        {{"-kd", "T:\\sealed"}, {"FindFirst: T:\\sealed: Permission denied", "FindFirst: T:\\sealed\\inner: Permission denied"}},
+        {{"-kdl", "T:\\sealed"}, {"FindFirst: T:\\sealed: Permission denied", "FindFirst: T:\\sealed\\inner: Permission denied"}},
+        {{"-kd", "T:\\wide"}, {"FindFirst: T:\\wide\\d23: Permission denied", "FindFirst: T:\\wide\\d7: Permission denied"}},
+    };
+    for (const char* workers : {"0", "4"}) {
+        for (const sealed_case& c : cases) {
+            e2e::run_options o = options(c.args);
+            o.env["ZAVL_READ_AHEAD"] = workers;
+            e2e::run_result r = e2e::run(o);
+            std::vector<std::string> reports = e2e::lines_of(r.err);
+            std::sort(reports.begin(), reports.end());   // the tree reports in the folders' own order
+            EXPECT_EQ(c.reports, reports) << c.args[0] << " " << c.args[1] << ", workers " << workers;
+            EXPECT_EQ(2, r.exit_code) << c.args[0] << " " << c.args[1] << ", workers " << workers;
+        }
+    }
+    for (const std::string& folder : sealed) chmod((drive + "/" + folder).c_str(), 0755);
 }
 
 // cron and `env -i` set neither HOME nor XDG_CONFIG_HOME. Without a home folder in the

@@ -59,6 +59,18 @@ std::map<std::string, std::string> aliases_of(std::vector<std::string> names) {
     return result;
 }
 
+// The aliases of names by name, checked against those of probing each number and for
+// being distinct.
+std::map<std::string, std::string> probed_and_distinct_aliases(const std::vector<std::string>& names) {
+    std::vector<std::string> aliases = make_aliases(names);
+    EXPECT_EQ(aliases, probed_aliases(names));
+    std::set<std::string> distinct(aliases.begin(), aliases.end());
+    EXPECT_EQ(distinct.size(), names.size());
+    std::map<std::string, std::string> got;
+    for (size_t i = 0; i < names.size(); ++i) got[names[i]] = aliases[i];
+    return got;
+}
+
 TEST(ShortNames, BasisOfOneName) {
     struct row { const char* name; const char* alias; bool fits; };
     const row rows[] = {
@@ -78,6 +90,14 @@ TEST(ShortNames, BasisOfOneName) {
         {"ctl\x01.x", "CTL_.X", false},
         {"back\\slash", "BACK_SLA", false},
         {"...", "_", false},
+        {"  a", "A", false},                       // leading blanks dropped
+        {"a.t x", "A.TX", false},                  // blanks in the extension dropped
+        {"\x80x.txt", "X.TXT", true},             // a stray continuation byte leaves nothing
+        {"\xC3x", "_X", false},                   // a lead byte without its continuation
+        {"\xFF.c", "_.C", false},
+        {"abcdefgh\x80.txt", "ABCDEFGH.TXT", true},  // nothing but a continuation byte past 8
+        {"abcdefgh\xC3\xA9", "ABCDEFGH", false},    // a ninth character, however long
+        {"abcdefghij.k\xE2\x84\xAAl", "ABCDEFGH.K_L", false},
     };
     for (const row& r : rows) {
         char alias[SHORT_NAME_CAP];
@@ -159,13 +179,7 @@ TEST(ShortNames, TailsOfSharedPrefixesAreThoseOfProbingEachNumber) {
     for (int i = 0; i < 30; ++i) names.push_back("x y " + std::to_string(i));
     for (const char* real : {"FILE00~5.TXT", "FILE0~12.TXT", "FILE~123.TXT", "FIL~1500.TXT", "A~3.C", "XY~2"})
         names.push_back(real);
-    std::vector<std::string> aliases = make_aliases(names);
-    EXPECT_EQ(aliases, probed_aliases(names));
-    std::set<std::string> distinct(aliases.begin(), aliases.end());
-    EXPECT_EQ(distinct.size(), names.size());
-
-    std::map<std::string, std::string> got;
-    for (size_t i = 0; i < names.size(); ++i) got[names[i]] = aliases[i];
+    std::map<std::string, std::string> got = probed_and_distinct_aliases(names);
     struct row { const char* name; const char* alias; };
     const row rows[] = {   // as the tails were first made
         {"File000000.TXT", "FILE00~1.TXT"}, {"File000028.TXT", "FILE00~6.TXT"},
@@ -193,6 +207,33 @@ TEST(ShortNames, TailsOfRandomNamesAreThoseOfProbingEachNumber) {
         std::shuffle(names.begin(), names.end(), engine);
         ASSERT_EQ(make_aliases(names), probed_aliases(names)) << "round " << round;
     }
+}
+
+// Long lists (sorted by their first bytes, then the rest) of names that share more than
+// those bytes, 8.3 names that collide in every case variant (the first in byte order keeps
+// its name), names with bytes above 0x7F: the aliases are those of probing each number.
+TEST(ShortNames, NamesSharingLongPrefixesAndCaseVariants) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 700; ++i) {
+        std::string number = std::to_string(i);
+        names.push_back("a_very_long_common_prefix_" + number + ".data");
+        if (i % 3 == 0) names.push_back("A_VERY_LONG_COMMON_PREFIX_" + number + ".data");
+        if (i % 5 == 0) names.push_back("a_very_long_common_prefix_" + number + ".DATA");
+        if (i % 7 == 0) names.push_back("\xC3\xA9t\xC3\xA9_" + number + ".txt");
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::string number = std::to_string(1000 + i).substr(1);
+        for (const char* stem : {"abc", "ABC", "Abc", "aBC"}) {
+            if (i < 10 || (i + stem[0] + stem[1]) % 4 != 0) names.push_back(stem + number + ".c");
+        }
+    }
+    std::mt19937 engine(77);
+    std::shuffle(names.begin(), names.end(), engine);
+    std::map<std::string, std::string> got = probed_and_distinct_aliases(names);
+    EXPECT_EQ(got["ABC001.c"], "ABC001.C");       // "ABC" sorts before "Abc", "aBC" and "abc"
+    EXPECT_EQ(got["Abc001.c"], "ABC001~1.C");
+    EXPECT_EQ(got["aBC001.c"], "ABC001~2.C");
+    EXPECT_EQ(got["abc001.c"], "ABC001~3.C");
 }
 
 // The table's index: the names equal regardless of case in byte order, the owner of an
