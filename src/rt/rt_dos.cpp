@@ -394,6 +394,8 @@ bool rt_out_lost(void) { return out_lost; }
 
 const char* rt_error_text(void) { return error_text(last_error); }
 
+bool rt_err_on_screen(void) { return true; }
+
 void rt_perror(const char* text) {
     rt_out_flush();
     const char* message = rt_error_text();

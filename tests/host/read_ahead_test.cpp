@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -87,12 +88,13 @@ void make_sized(const host_folder& folder, const std::string& name, off_t size) 
     if (truncate(folder.at(name).c_str(), size) != 0) ADD_FAILURE() << "cannot size " << name;
 }
 
-// A hook that waits a while when the walk enters the top folder's first folder, so that the
-// workers have read the rest ahead (a busy machine may run them late).
-before_entering give_workers_time(std::function<void()> then = nullptr) {
+// A hook that waits a while when the walk enters the top folder's first folder (or the
+// folder entered so many times), so that the workers have read the rest ahead (a busy
+// machine may run them late).
+before_entering give_workers_time(std::function<void()> then = nullptr, int at_entry = 2) {
     std::shared_ptr<int> entered = std::make_shared<int>(0);
-    return [entered, then](const std::string&) {
-        if (++*entered != 2) return;
+    return [entered, then, at_entry](const std::string&) {
+        if (++*entered != at_entry) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (then) then();
     };
@@ -155,6 +157,14 @@ TEST(ReadAheadSetting, WorkersFollowTheVariableAndTheCores) {
     for (const row& r : rows) {
         EXPECT_EQ(r.workers, workers_for(r.setting, r.cores)) << (r.setting ? r.setting : "unset") << " " << r.cores;
     }
+    const row later[] = {
+        {nullptr, 1, DISK_WAIT_WORKERS}, {"", 1, DISK_WAIT_WORKERS}, {"many", 1, DISK_WAIT_WORKERS},
+        {nullptr, 2, 0},  {nullptr, 15, 0},  {"off", 1, 0},  {"0", 1, 0},  {"3", 1, 0},
+    };
+    for (const row& r : later) {
+        EXPECT_EQ(r.workers, disk_wait_workers_for(r.setting, r.cores))
+            << "on disk waits: " << (r.setting ? r.setting : "unset") << " " << r.cores;
+    }
     EXPECT_EQ("ZAVL_READ_AHEAD", read_ahead_variable_name("/usr/bin/zavl"));
     EXPECT_EQ("LS_READ_AHEAD", read_ahead_variable_name("/usr/local/bin/ls"));
 }
@@ -186,6 +196,45 @@ TEST_F(ReadAhead, AnUnchangedTreeIsTakenFromTheWorkers) {
     walk_counts after = walk_counts_so_far();
     EXPECT_GE(after.taken - before.taken, 40u);
     EXPECT_EQ(0u, after.refused - before.refused);
+}
+
+// On one core no worker runs while the folders come from memory; once the walk's readings
+// wait for the disk (here every reading counts as one that did), workers read ahead, and the
+// walk gives what it gave without them.
+TEST_F(ReadAhead, OnOneCoreWorkersStartOnlyWhenTheReadingsWaitForTheDisk) {
+    cpu_set_t all, one;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &all)) continue;
+        CPU_SET(cpu, &one);
+        break;
+    }
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+    unsetenv("ZAVL_READ_AHEAD");
+    if (read_ahead_workers() != 0) {
+        sched_setaffinity(0, sizeof all, &all);
+        GTEST_SKIP() << "this process counted its workers before";
+    }
+    make_wide_tree();
+    let_it_age();
+    std::vector<std::string> listing = walk(PLAN_LISTING);
+    walk_counts before = walk_counts_so_far();
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK, give_workers_time(nullptr, 4)));
+    EXPECT_EQ(0u, read_ahead_workers()) << "readings from memory start no worker";
+    EXPECT_EQ(0u, walk_counts_so_far().taken - before.taken);
+
+    count_readings_as_disk_waits(true);
+    before = walk_counts_so_far();
+    std::vector<std::string> walked = walk(PLAN_TREE_WALK, give_workers_time(nullptr, 4));
+    count_readings_as_disk_waits(false);
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(listing, walked);
+    EXPECT_EQ(unsigned{DISK_WAIT_WORKERS}, read_ahead_workers());
+    walk_counts after = walk_counts_so_far();
+    EXPECT_GE(after.taken - before.taken, 30u) << "the workers read the folders after the third ahead";
+    EXPECT_EQ(0u, after.refused - before.refused);
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK)) << "and once more, the workers running from the start";
 }
 
 TEST_F(ReadAhead, NothingIsTakenFromFoldersChangedTooRecentlyToTell) {
