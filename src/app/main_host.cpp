@@ -71,12 +71,23 @@ void startup_ini_path(char* path) {
     rt_perror(shown.c_str());
 }
 
+namespace {
+
+// Standard error is the terminal that standard output is (not a file, a pipe, another terminal).
+bool err_is_out_terminal() {
+    struct stat out, err;
+    return isatty(2) == 1 && fstat(1, &out) == 0 && fstat(2, &err) == 0 && out.st_rdev == err.st_rdev;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::set_new_handler(out_of_memory);
     argument_count = argc;
     arguments = argv;
     if (argc > 0) escape_name(argv[0], program_name);
     rt_set_out_is_terminal(isatty(1) == 1);
+    rt_set_err_on_screen(err_is_out_terminal());
     rt_set_out_failure_handler(end_on_write_error);
     watch_output();
     status_line_start();

@@ -30,6 +30,7 @@ namespace {
 long heap_successes_left = -1;           // allocations before failures start; -1 never
 rt_sink out_sink = nullptr;              // captured standard output
 rt_sink err_sink = nullptr;              // captured standard error
+bool err_on_screen = true;               // standard error shows on the console's screen
 void (*exit_trap)(int) = nullptr;        // tests catch the exit here
 bool out_is_terminal = false;            // show control bytes of names visibly
 void (*out_hook)(void) = nullptr;        // runs once before the next output
@@ -361,6 +362,8 @@ int rt_make_parent_folders(const char* path) {
 
 void rt_note_error(int error) { last_error = error; }
 
+void rt_note_path_too_long(void) { last_error = ENAMETOOLONG; }
+
 // A variable's value is outside input like an argument: control bytes travel escaped, so
 // the carriage return that ends the text is taken before they are.
 const char* rt_getenv(const char* name) {
@@ -417,6 +420,10 @@ const char* rt_error_text(void) {
 }
 
 void rt_err_line(const char* text) { write_err_line(shown_on_stderr(text)); }
+
+bool rt_err_on_screen(void) { return err_on_screen; }
+
+void rt_set_err_on_screen(bool on_screen) { err_on_screen = on_screen; }
 
 void rt_out(const char* text) { out_decoded(text, std::strlen(text)); }
 

@@ -14,6 +14,8 @@ void rt_set_err_sink(rt_sink sink);
 void rt_set_exit_trap(void (*trap)(int code));
 // Standard output is a terminal: control bytes of names are shown, not sent (see name_escape_host.h).
 void rt_set_out_is_terminal(bool terminal);
+// What rt_err_on_screen answers (at first yes, as for a console).
+void rt_set_err_on_screen(bool on_screen);
 // Bytes handed to rt_out and rt_out_bytes so far: the terminal console, which writes
 // through them too, learns from it whether other text moved the terminal's cursor.
 unsigned long long rt_out_byte_count(void);

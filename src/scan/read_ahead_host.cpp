@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <atomic>
@@ -30,6 +31,10 @@ struct pool {
     std::atomic<uint32_t>   finished{0};   // counts tasks finished
     bool                    counted = false;   // allowed is known
     unsigned                allowed = 0;    // workers the process may have
+    unsigned                on_disk_wait = 0;   // workers it may have once the searches wait for the disk
+    unsigned                disk_waits = 0;     // readings that waited for the disk so far
+    long                    switches_seen = 0;  // the program's thread's voluntary switches then
+    bool                    every_reading_waits = false;   // for tests
     unsigned                started = 0;    // workers made so far
     unsigned                idle = 0;       // workers without a task (looking again or asleep)
     unsigned                sleeping = 0;   // workers asleep on work
@@ -68,6 +73,24 @@ unsigned usable_cores() {
 }
 
 thread_local bool on_worker = false;
+
+// The times the calling thread gave its processor up itself (to wait for the disk, a pipe, a
+// lock); a thread that others only preempted counts none.
+long voluntary_switches() {
+    struct rusage usage;
+    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : 0;
+}
+
+// Whether the reading that began at started waited for the disk: slower than one from memory,
+// and the thread gave its processor up since the last reading that was looked at.
+bool waited_for_disk(pool& p, int64_t started) {
+    if (p.every_reading_waits) return true;
+    if (now_nanoseconds() - started < DISK_WAIT_NANOSECONDS) return false;
+    long switches = voluntary_switches();
+    bool gave_up = switches > p.switches_seen;
+    p.switches_seen = switches;
+    return gave_up;
+}
 
 bool next_task(ahead_task* task) { return next_batch_task(task) || next_walk_task(task); }
 
@@ -153,6 +176,21 @@ bool start_worker() {
     return made;
 }
 
+// The number of workers the variable's text sets: false when it leaves the number to the cores.
+bool set_by_text(const char* setting, unsigned* count) {
+    if (!setting || !*setting) return false;
+    std::string text(setting);
+    if (text == "off" || text == "no") {
+        *count = 0;
+        return true;
+    }
+    char* end = nullptr;
+    unsigned long number = strtoul(setting, &end, 10);
+    if (!end || *end != 0) return false;
+    *count = number > WORKER_LIMIT ? unsigned{WORKER_LIMIT} : static_cast<unsigned>(number);
+    return true;
+}
+
 }  // namespace
 
 std::unique_lock<std::mutex> hold_ahead_lock() {
@@ -188,16 +226,16 @@ std::string read_ahead_variable_name(const char* program_path) {
 }
 
 unsigned workers_for(const char* setting, unsigned cores) {
-    if (setting && *setting) {
-        std::string text(setting);
-        if (text == "off" || text == "no") return 0;
-        char* end = nullptr;
-        unsigned long count = strtoul(setting, &end, 10);
-        if (end && *end == 0) return count > WORKER_LIMIT ? unsigned{WORKER_LIMIT} : static_cast<unsigned>(count);
-    }
+    unsigned count = 0;
+    if (set_by_text(setting, &count)) return count;
     // The program's own thread helps while it waits: one core for each thread.
     if (cores <= 1) return 0;
     return cores - 1 > WORKER_CAP ? unsigned{WORKER_CAP} : cores - 1;
+}
+
+unsigned disk_wait_workers_for(const char* setting, unsigned cores) {
+    unsigned count = 0;
+    return cores <= 1 && !set_by_text(setting, &count) ? unsigned{DISK_WAIT_WORKERS} : 0;
 }
 
 unsigned read_ahead_workers() {
@@ -205,10 +243,29 @@ unsigned read_ahead_workers() {
     if (!p.counted) {
         p.counted = true;
         std::string variable = read_ahead_variable_name(startup_program_path());
-        p.allowed = workers_for(getenv(variable.c_str()), usable_cores());
+        const char* setting = getenv(variable.c_str());
+        unsigned cores = usable_cores();
+        p.allowed = workers_for(setting, cores);
+        p.on_disk_wait = disk_wait_workers_for(setting, cores);
+        p.switches_seen = voluntary_switches();
     }
     return p.allowed;
 }
+
+int64_t start_disk_watch() { return the_pool().on_disk_wait ? now_nanoseconds() : 0; }
+
+// While workers may still come for disk waits none runs: the program's thread alone touches
+// the counts. The number allowed changes under the lock, which add_worker reads it with.
+void end_disk_watch(int64_t started) {
+    pool& p = the_pool();
+    if (!started || !p.on_disk_wait || !waited_for_disk(p, started)) return;
+    if (++p.disk_waits < DISK_WAITS_TO_START) return;
+    std::unique_lock<std::mutex> hold = hold_ahead_lock();
+    p.allowed = p.on_disk_wait;
+    p.on_disk_wait = 0;
+}
+
+void count_readings_as_disk_waits(bool every) { the_pool().every_reading_waits = every; }
 
 // Workers are made as they are needed: the first once a few tasks wait (a small tree, which
 // the search reads faster alone, makes none), each further one when the search finds its

@@ -17,10 +17,14 @@
 // sleeping thread is slow to wake, on a virtual machine most of all).
 //
 // Workers: one fewer than the cores the process may run on (the program's thread takes a
-// task itself while it waits for one), at most WORKER_CAP; none on one core, where
-// everything stays on the program's thread. The environment variable named
-// after the program with "_READ_AHEAD" appended (ZAVL_READ_AHEAD) sets it: "off" or 0 for
-// none, a number for that many (at most WORKER_LIMIT).
+// task itself while it waits for one), at most WORKER_CAP. On one core none at first: while
+// the folders come from memory, workers would only take turns with the program's thread on
+// its one processor. But a folder read from the disk leaves that processor idle: once the
+// walk's searches have waited for the disk DISK_WAITS_TO_START times, DISK_WAIT_WORKERS
+// workers may come, whose readings wait for the disk side by side (start_disk_watch). The
+// environment variable named after the program with "_READ_AHEAD" appended
+// (ZAVL_READ_AHEAD) sets the number: "off" or 0 for none, a number for that many (at most
+// WORKER_LIMIT) from the start.
 #pragma once
 #include <condition_variable>
 #include <memory>
@@ -30,6 +34,10 @@
 // The search takes a folder read ahead in about a sixth of the time a worker needs to read
 // it: more than six workers only wait for it, and slow each other down.
 enum { WORKER_CAP = 6, WORKER_LIMIT = 64 };
+// On one core: four workers overlapped the most reads (the 300,000-file tree read from the
+// disk took 0.57 of the time without them; two 0.59, six 0.64, twelve 0.68); two waits, so
+// that one reading slowed by something else starts none.
+enum { DISK_WAIT_WORKERS = 4, DISK_WAITS_TO_START = 2 };
 
 // One piece of work: run without the lock, then finish with it held. Taking a task makes
 // nothing (its parts are shared pointers to what its source made): a worker allocates only
@@ -69,6 +77,21 @@ bool read_ahead_on_worker();
 std::string read_ahead_variable_name(const char* program_path);
 // Workers for the variable's text (null when unset) on a machine of so many cores.
 unsigned workers_for(const char* setting, unsigned cores);
+// Workers that may come later, once the searches wait for the disk: DISK_WAIT_WORKERS when
+// the text (null when unset) leaves the number to the cores and there is one; else none.
+unsigned disk_wait_workers_for(const char* setting, unsigned cores);
+
+// The watch over one reading of a folder by the walk's search (its first block of names),
+// while workers may still come for disk waits: start gives the time, 0 when nothing is
+// watched (workers are allowed already, or never will be). A reading waited for the disk
+// when it took longer than a reading from memory does (DISK_WAIT_NANOSECONDS) and the thread
+// gave its processor up meanwhile (a wait for the disk does; a thread only preempted by
+// others does not). Called by the program's own thread, without the lock.
+enum : int64_t { DISK_WAIT_NANOSECONDS = 25000 };
+int64_t start_disk_watch();
+void end_disk_watch(int64_t started);
+// For tests: every reading watched counts as one that waited for the disk.
+void count_readings_as_disk_waits(bool every);
 
 // The sources of work, asked in this order with the lock held: true with a task.
 bool next_batch_task(ahead_task* task);

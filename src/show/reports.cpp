@@ -7,7 +7,7 @@
 #include "show/output.h"
 
 void put_report(const char* text) {
-    if (!settings.color) {
+    if (!settings.color || !rt_err_on_screen()) {
         rt_perror(text);
         return;
     }

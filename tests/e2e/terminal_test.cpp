@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -527,6 +529,44 @@ TEST_F(Terminal, UnreadableFoldersInAColourTreeKeepTheScreenWhole) {
             << "row " << row << "\n" << s.capture_text();
     }
     expect_restored(s);
+}
+
+// Standard error sent elsewhere than the screen gets the tree's reports, the screen none of
+// them, in colour as in plain output.
+TEST_F(Terminal, ReportsOfAColourTreeFollowRedirectedStandardError) {
+    std::vector<std::string> as_user;
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv";
+        as_user = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        e2e::make_dir(home / "config");
+        for (const std::string& folder : {home.path(), home / "config"}) ASSERT_EQ(0, chmod(folder.c_str(), 0777));
+    }
+    std::string drive = home / "drive";
+    for (const char* name : {"/locked1", "/locked2"}) {
+        e2e::make_dir(drive + name);
+        ASSERT_EQ(0, chmod((drive + name).c_str(), 0));
+    }
+    e2e::make_file(drive + "/open/a.txt", 10);
+    std::map<std::string, std::string> env = environment();
+    env["ZAVL_DRIVES"] = e2e::mapped_drive('T', drive, "LOCKS", 4096, 1073741824ull, 536870912ull);
+    const std::string reports = home / "reports.txt";
+    for (const char* switches : {"-d", "-kd"}) {
+        std::vector<std::string> argv = as_user;
+        argv.insert(argv.end(), {ZAVL_BINARY, switches, "T:\\"});
+        std::string line = "cd " + home.path() + "; " + term::command_then_report(term::command(argv, env) + " 2> " + reports);
+        term::session s(80, 25, line);
+        int code = -1;
+        ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
+        EXPECT_EQ(2, code);
+        EXPECT_EQ(std::string::npos, s.capture_text().find("FindFirst")) << switches << "\n" << s.capture_text();
+        std::vector<std::string> lines = e2e::lines_of(e2e::read_file(reports));
+        std::sort(lines.begin(), lines.end());   // in the order the folder lists them
+        EXPECT_EQ((std::vector<std::string>{"FindFirst: T:\\locked1: Permission denied",
+                                            "FindFirst: T:\\locked2: Permission denied"}),
+                  lines)
+            << switches;
+        expect_restored(s);
+    }
 }
 
 // A long scan shows a status line where the output will go (the folders and files found so

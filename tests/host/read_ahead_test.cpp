@@ -7,13 +7,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -85,12 +88,13 @@ void make_sized(const host_folder& folder, const std::string& name, off_t size) 
     if (truncate(folder.at(name).c_str(), size) != 0) ADD_FAILURE() << "cannot size " << name;
 }
 
-// A hook that waits a while when the walk enters the top folder's first folder, so that the
-// workers have read the rest ahead (a busy machine may run them late).
-before_entering give_workers_time(std::function<void()> then = nullptr) {
+// A hook that waits a while when the walk enters the top folder's first folder (or the
+// folder entered so many times), so that the workers have read the rest ahead (a busy
+// machine may run them late).
+before_entering give_workers_time(std::function<void()> then = nullptr, int at_entry = 2) {
     std::shared_ptr<int> entered = std::make_shared<int>(0);
-    return [entered, then](const std::string&) {
-        if (++*entered != 2) return;
+    return [entered, then, at_entry](const std::string&) {
+        if (++*entered != at_entry) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (then) then();
     };
@@ -153,6 +157,14 @@ TEST(ReadAheadSetting, WorkersFollowTheVariableAndTheCores) {
     for (const row& r : rows) {
         EXPECT_EQ(r.workers, workers_for(r.setting, r.cores)) << (r.setting ? r.setting : "unset") << " " << r.cores;
     }
+    const row later[] = {
+        {nullptr, 1, DISK_WAIT_WORKERS}, {"", 1, DISK_WAIT_WORKERS}, {"many", 1, DISK_WAIT_WORKERS},
+        {nullptr, 2, 0},  {nullptr, 15, 0},  {"off", 1, 0},  {"0", 1, 0},  {"3", 1, 0},
+    };
+    for (const row& r : later) {
+        EXPECT_EQ(r.workers, disk_wait_workers_for(r.setting, r.cores))
+            << "on disk waits: " << (r.setting ? r.setting : "unset") << " " << r.cores;
+    }
     EXPECT_EQ("ZAVL_READ_AHEAD", read_ahead_variable_name("/usr/bin/zavl"));
     EXPECT_EQ("LS_READ_AHEAD", read_ahead_variable_name("/usr/local/bin/ls"));
 }
@@ -184,6 +196,45 @@ TEST_F(ReadAhead, AnUnchangedTreeIsTakenFromTheWorkers) {
     walk_counts after = walk_counts_so_far();
     EXPECT_GE(after.taken - before.taken, 40u);
     EXPECT_EQ(0u, after.refused - before.refused);
+}
+
+// On one core no worker runs while the folders come from memory; once the walk's readings
+// wait for the disk (here every reading counts as one that did), workers read ahead, and the
+// walk gives what it gave without them.
+TEST_F(ReadAhead, OnOneCoreWorkersStartOnlyWhenTheReadingsWaitForTheDisk) {
+    cpu_set_t all, one;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &all)) continue;
+        CPU_SET(cpu, &one);
+        break;
+    }
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+    unsetenv("ZAVL_READ_AHEAD");
+    if (read_ahead_workers() != 0) {
+        sched_setaffinity(0, sizeof all, &all);
+        GTEST_SKIP() << "this process counted its workers before";
+    }
+    make_wide_tree();
+    let_it_age();
+    std::vector<std::string> listing = walk(PLAN_LISTING);
+    walk_counts before = walk_counts_so_far();
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK, give_workers_time(nullptr, 4)));
+    EXPECT_EQ(0u, read_ahead_workers()) << "readings from memory start no worker";
+    EXPECT_EQ(0u, walk_counts_so_far().taken - before.taken);
+
+    count_readings_as_disk_waits(true);
+    before = walk_counts_so_far();
+    std::vector<std::string> walked = walk(PLAN_TREE_WALK, give_workers_time(nullptr, 4));
+    count_readings_as_disk_waits(false);
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(listing, walked);
+    EXPECT_EQ(unsigned{DISK_WAIT_WORKERS}, read_ahead_workers());
+    walk_counts after = walk_counts_so_far();
+    EXPECT_GE(after.taken - before.taken, 30u) << "the workers read the folders after the third ahead";
+    EXPECT_EQ(0u, after.refused - before.refused);
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK)) << "and once more, the workers running from the start";
 }
 
 TEST_F(ReadAhead, NothingIsTakenFromFoldersChangedTooRecentlyToTell) {
@@ -299,6 +350,90 @@ TEST_F(ReadAhead, FolderOfManyEntriesGivesEachOnce) {
     lfn_find_close(handle);
     EXPECT_EQ(4u, others);   // ".", "..", a_folder, z_folder
     EXPECT_EQ(std::vector<int>(12000, 1), seen);
+}
+
+// How often each name of a listing of the folder came, with the sizes found (a name that
+// comes twice keeps its last size).
+struct listed_names {
+    std::map<std::string, int>      times;
+    std::map<std::string, uint32_t> sizes;
+};
+
+listed_names list_folder(const std::string& spec) {
+    listed_names listed;
+    lfn_find_data data;
+    uint16_t handle = lfn_find_first(spec.c_str(), 0, 0xFF, &data);
+    if (handle == 0) return listed;
+    do {
+        ++listed.times[data.name];
+        listed.sizes[data.name] = data.size_low;
+    } while (lfn_find_next(handle, &data) == 0);
+    lfn_find_close(handle);
+    return listed;
+}
+
+// Folders whose names end inside the first block of names, fill it, or go a little past it
+// into a second (a name "f" and four digits takes a 32-byte record: a block holds 1,024):
+// the batches take over from the first name of a full first block, or from the second.
+TEST_F(ReadAhead, EveryNameOnceAroundTheEndOfTheFirstBlock) {
+    const int counts[] = {900, 1010, 1022, 1030, 1100, 2100};
+    for (int count : counts) {
+        std::string name = "n" + std::to_string(count);
+        folder.make_dir(name);
+        for (int i = 0; i < count; ++i) make_sized(folder, name + "/f" + std::to_string(1000 + i), i);
+        listed_names listed = list_folder("T:\\" + name + "\\*.*");
+        EXPECT_EQ(static_cast<size_t>(count) + 2, listed.times.size()) << count;
+        for (int i = 0; i < count; ++i) {
+            std::string file = "f" + std::to_string(1000 + i);
+            EXPECT_EQ(1, listed.times[file]) << count << " " << file;
+            EXPECT_EQ(static_cast<uint32_t>(i), listed.sizes[file]) << count << " " << file;
+        }
+    }
+}
+
+// Another thread makes and removes files in a huge folder while the search reads its names
+// and the workers stat them: every file that stays is listed once with its size, a file
+// that comes and goes at most once and with its size (it comes whole, renamed in), and
+// nothing else.
+TEST_F(ReadAhead, FolderChangedWhileItsBatchesAreStatedLosesAndRepeatsNothing) {
+    const int stable = 20000, churned = 400;
+    folder.make_dir("big");
+    for (int i = 0; i < stable; ++i) make_sized(folder, "big/s" + std::to_string(i), i % 1000);
+    struct churning {
+        std::atomic<bool> stop{false};
+        std::thread       thread;
+        ~churning() {
+            stop = true;
+            thread.join();
+        }
+    } churn;
+    churn.thread = std::thread([this, &churn] {
+        for (unsigned round = 0; !churn.stop.load(); ++round) {
+            for (int i = 0; i < churned; ++i) {
+                std::string name = "big/c" + std::to_string(i);
+                if ((round + static_cast<unsigned>(i)) % 2 == 0) {
+                    unlink(folder.at(name).c_str());
+                    continue;
+                }
+                folder.make_file("whole", "abc");
+                rename(folder.at("whole").c_str(), folder.at(name).c_str());
+            }
+        }
+    });
+    for (int round = 0; round < 6; ++round) {
+        listed_names listed = list_folder("T:\\big\\*.*");
+        for (int i = 0; i < stable; ++i) {
+            std::string file = "s" + std::to_string(i);
+            ASSERT_EQ(1, listed.times[file]) << "round " << round << " " << file;
+            EXPECT_EQ(static_cast<uint32_t>(i % 1000), listed.sizes[file]) << file;
+        }
+        for (const auto& [name, times] : listed.times) {
+            if (name[0] == 's' || name == "." || name == "..") continue;
+            EXPECT_EQ('c', name[0]) << "a name that was never there: " << name;
+            EXPECT_EQ(1, times) << name;
+            EXPECT_EQ(3u, listed.sizes[name]) << name;
+        }
+    }
 }
 
 TEST_F(ReadAhead, SearchClosedEarlyInAHugeFolderLeavesNothingBehind) {
