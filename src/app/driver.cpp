@@ -93,7 +93,6 @@ void print_lines(const char* const* lines) {
 
 void run_driver(void) {
     rt_atexit(release_records);
-    make_number_texts();
     os_version = dos_version();
     console_note_attribute();
     console_init();

@@ -1,9 +1,9 @@
 // The file list's sort by packed keys.
 //
 // The list is cut into blocks of SORT_KEY_BLOCK entries in list order. Each block's keys
-// go into an array, are sorted there by a stable merge sort (the array stays in the
-// processor's cache, and most comparisons are two comparisons of numbers), and the block's
-// entries are linked in that order: one sorted run. The runs are then merged in one pass
+// go into an array, are sorted there by a stable radix sort of their bytes, highest first
+// (the array stays in the processor's cache; only short ranges and keys that tie are
+// compared), and the block's entries are linked in that order: one sorted run. The runs are then merged in one pass
 // by a tournament whose every match keeps its loser, each run's next entry packed once
 // as it comes up. Equal entries keep their list order throughout: the earlier of two
 // equal keys, and the earlier run, always goes first.
@@ -15,7 +15,9 @@
 namespace {
 
 enum { KEY_BYTES = 16 };       // bytes of an entry's keys that are packed
-enum { INSERTION_RUN = 8 };    // a block is first sorted in runs of this many keys
+enum { INSERTION_RUN = 8 };    // a merge sort of keys first sorts runs of this many
+enum { RADIX_VALUES = 256 };   // values of a byte: the radix sort's groups
+enum { RADIX_SHORT = 16 };     // ranges of the radix sort this short are sorted by insertion
 enum : unsigned { BASE_BYTES = BASE_CAP - 1, EXT_BYTES = EXT_CAP - 1 };
 // Entries of a block (a build that sorts no packed keys never gets this far).
 const size_t BLOCK = SORT_KEY_BLOCK > 0 ? size_t{SORT_KEY_BLOCK} : 1;
@@ -205,7 +207,7 @@ void merge(const entry_key* a, size_t na, const entry_key* b, size_t nb, entry_k
 
 // Sorts n keys stably, keys and scratch taking turns as source and destination; returns
 // the array that holds the result.
-entry_key* sort_keys_of_block(entry_key* keys, entry_key* scratch, size_t n, const key_order& order) {
+entry_key* merge_sort_keys(entry_key* keys, entry_key* scratch, size_t n, const key_order& order) {
     for (size_t start = 0; start < n; start += INSERTION_RUN) {
         size_t run = n - start;
         insertion_sort(keys + start, run < INSERTION_RUN ? run : size_t{INSERTION_RUN}, order);
@@ -225,6 +227,84 @@ entry_key* sort_keys_of_block(entry_key* keys, entry_key* scratch, size_t n, con
     return from;
 }
 
+// The byte of a packed key at position index, 0 being the highest.
+inline unsigned key_byte(const entry_key& key, unsigned index) {
+    uint64_t word = index < 8 ? key.high : key.low;
+    return static_cast<unsigned>(word >> (8 * (7 - index % 8))) & 0xFF;
+}
+
+// The first byte from index on where some of the n keys differ; KEY_BYTES when they are
+// all equal.
+unsigned first_differing_byte(const entry_key* keys, size_t n, unsigned index) {
+    uint64_t high = 0, low = 0;
+    for (size_t i = 1; i < n; ++i) {
+        high |= keys[i].high ^ keys[0].high;
+        low |= keys[i].low ^ keys[0].low;
+    }
+    entry_key differing = {high, low, nullptr};
+    while (index < KEY_BYTES && key_byte(differing, index) == 0) ++index;
+    return index;
+}
+
+// Keys whose packed bytes are all equal, in the order of their entries: the comparators
+// decide, stably.
+void sort_ties(entry_key* keys, entry_key* scratch, size_t n, const key_order& order) {
+    if (order.complete) return;
+    entry_key* sorted = merge_sort_keys(keys, scratch, n, order);
+    if (sorted != keys) rt_memcpy(keys, sorted, n * sizeof(entry_key));
+}
+
+// Keys of one block still to be sorted by their bytes from byte on: those before it
+// are equal.
+struct key_range {
+    uint32_t start;
+    uint32_t count;
+    uint32_t byte;
+};
+
+// What the radix sort of a block works with: 256 counters and the ranges waiting.
+struct radix_room {
+    uint32_t*  counts;
+    key_range* pending;   // room for BLOCK / 2 + 1: waiting ranges hold two keys or more each
+};
+
+// Deals the range's keys out by their byte at index, in the order they come (which keeps
+// the sort stable), and leaves each group of two or more to be sorted by the next byte.
+void deal_by_byte(entry_key* keys, entry_key* scratch, const key_range& range, unsigned index,
+                  radix_room& room, size_t* waiting) {
+    uint32_t* counts = room.counts;
+    rt_memset(counts, 0, RADIX_VALUES * sizeof(uint32_t));
+    for (size_t i = 0; i < range.count; ++i) ++counts[key_byte(keys[i], index)];
+    uint32_t at = 0;
+    for (unsigned value = 0; value < RADIX_VALUES; ++value) {
+        uint32_t count = counts[value];
+        if (count > 1) room.pending[(*waiting)++] = key_range{range.start + at, count, index + 1};
+        counts[value] = at;
+        at += count;
+    }
+    for (size_t i = 0; i < range.count; ++i) scratch[counts[key_byte(keys[i], index)]++] = keys[i];
+    rt_memcpy(keys, scratch, range.count * sizeof(entry_key));
+}
+
+// Sorts the n keys of a block stably by their packed bytes, from the highest byte down
+// (most significant digit first): each range is dealt out by its first byte that is not
+// the same in all its keys, short ranges are sorted by insertion, and keys whose packed
+// bytes are all equal by the comparators. No byte is counted that all keys of a range
+// share, so names of a common beginning cost one pass for all of it.
+void radix_sort_block(entry_key* keys, entry_key* scratch, size_t n, const key_order& order,
+                      radix_room& room) {
+    size_t waiting = 0;
+    room.pending[waiting++] = key_range{0, static_cast<uint32_t>(n), 0};
+    while (waiting) {
+        key_range range = room.pending[--waiting];
+        entry_key* at = keys + range.start;
+        unsigned index = first_differing_byte(at, range.count, range.byte);
+        if (index >= KEY_BYTES) sort_ties(at, scratch + range.start, range.count, order);
+        else if (range.count <= RADIX_SHORT) insertion_sort(at, range.count, order);
+        else deal_by_byte(at, scratch + range.start, range, index, room, &waiting);
+    }
+}
+
 // A sorted run of the list.
 struct entry_run {
     file_entry* head;
@@ -234,11 +314,12 @@ struct entry_run {
 // The next block of the list, up to limit entries from *rest, as a sorted run; *rest
 // moves past it.
 entry_run sort_block(file_entry** rest, size_t limit, entry_key* keys, entry_key* scratch,
-                     const key_order& order) {
+                     const key_order& order, radix_room& radix) {
     size_t n = 0;
     for (file_entry* e = *rest; e && n < limit; e = e->next) keys[n++] = key_of(e, order);
     *rest = keys[n - 1].entry->next;
-    entry_key* sorted = sort_keys_of_block(keys, scratch, n, order);
+    radix_sort_block(keys, scratch, n, order, radix);
+    const entry_key* sorted = keys;
     for (size_t i = 0; i + 1 < n; ++i) sorted[i].entry->next = sorted[i + 1].entry;
     sorted[n - 1].entry->next = nullptr;
     return entry_run{sorted[0].entry, sorted[n - 1].entry};
@@ -310,8 +391,8 @@ struct tournament {
     }
 };
 
-// The room a sort of count entries works in: one block's keys twice, the runs, and the
-// tournament over them.
+// The room a sort of count entries works in: one block's keys twice, the radix sort's
+// counters and waiting ranges, the runs, and the tournament over them.
 struct sort_room {
     entry_key* keys;
     entry_key* scratch;
@@ -319,6 +400,7 @@ struct sort_room {
     entry_run* runs;
     uint32_t*  losers;
     uint32_t*  winners;
+    radix_room radix;
     size_t     run_count;
     size_t     leaves;
 };
@@ -329,8 +411,9 @@ void* take_room(size_t count, sort_room* room) {
     room->leaves = 1;
     while (room->leaves < room->run_count) room->leaves *= 2;
     size_t key_count = 2 * block + (room->run_count > 1 ? room->leaves : 0);
+    size_t range_count = block / 2 + 1;
     size_t bytes = key_count * sizeof(entry_key) + room->run_count * sizeof(entry_run) +
-                   3 * room->leaves * sizeof(uint32_t);
+                   (3 * room->leaves + RADIX_VALUES) * sizeof(uint32_t) + range_count * sizeof(key_range);
     char* memory = static_cast<char*>(rt_alloc(bytes));
     if (!memory) return nullptr;
     room->keys = reinterpret_cast<entry_key*>(memory);
@@ -339,6 +422,8 @@ void* take_room(size_t count, sort_room* room) {
     room->runs = reinterpret_cast<entry_run*>(room->heads + (room->run_count > 1 ? room->leaves : 0));
     room->losers = reinterpret_cast<uint32_t*>(room->runs + room->run_count);
     room->winners = room->losers + room->leaves;
+    room->radix.counts = room->winners + 2 * room->leaves;
+    room->radix.pending = reinterpret_cast<key_range*>(room->radix.counts + RADIX_VALUES);
     return memory;
 }
 
@@ -360,7 +445,7 @@ bool sort_by_packed_keys(file_entry** head, file_entry** tail, size_t count, con
         key_order order = order_of(keys);
         file_entry* rest = *head;
         for (size_t i = 0; i < room.run_count; ++i) {
-            room.runs[i] = sort_block(&rest, BLOCK, room.keys, room.scratch, order);
+            room.runs[i] = sort_block(&rest, BLOCK, room.keys, room.scratch, order, room.radix);
         }
         entry_run sorted = room.runs[0];
         if (room.run_count > 1) {

@@ -26,10 +26,34 @@ bool next_ahead(host_search& search, const char** name, host_entry* entry) {
     return false;
 }
 
-// A folder that needs a second block of names is large enough for the workers' batches.
+// A folder whose first block of names came back full, or that needs a second one, is large
+// enough for the workers' batches. They take over from the first name of the block just
+// read, so that on a huge folder the workers start before the search has stat'ed anything.
 bool ready_for_batches(host_search& search) {
-    return search.reading && search.block_at >= search.block_end && search.blocks_read > 0 &&
+    enum { LARGEST_RECORD = 280 };   // a dirent64 of a 255-byte name, aligned
+    bool came_full = search.block_end + LARGEST_RECORD > NAME_BLOCK_BYTES;
+    return search.reading && search.block_at == 0 && (search.blocks_read > 1 || came_full) &&
            start_stat_batches(search);
+}
+
+// Reads the search's next block of names; false at the folder's end.
+bool read_name_block(host_search& search) {
+    if (!search.reading) return false;
+    if (!search.block) search.block = take_entry_block(NAME_BLOCK_BYTES);
+    // A folder's first block is where its reading waits for the disk, if it does.
+    int64_t watched = search.walk && search.blocks_read == 0 ? start_disk_watch() : 0;
+    ssize_t got = getdents64(search.dir_fd, search.block.get(), NAME_BLOCK_BYTES);
+    if (watched) end_disk_watch(watched);
+    if (got <= 0) {
+        search.reading = false;
+        search.read_through = got == 0;
+        give_back_block(search);
+        return false;
+    }
+    ++search.blocks_read;
+    search.block_at = 0;
+    search.block_end = static_cast<size_t>(got);
+    return true;
 }
 
 }  // namespace
@@ -42,30 +66,12 @@ bool read_listed_entry(int dir_fd, const listed_name& listed, bool walk, host_en
 }
 
 bool next_listed_name(host_search& search, listed_name* listed) {
-    for (;;) {
-        if (search.block_at < search.block_end) {
-            const dirent64* found = reinterpret_cast<const dirent64*>(search.block.get() + search.block_at);
-            search.block_at += found->d_reclen;
-            listed->name = found->d_name;
-            listed->type = found->d_type;
-            return true;
-        }
-        if (!search.reading) return false;
-        if (!search.block) search.block = take_entry_block(NAME_BLOCK_BYTES);
-        // A folder's first block is where its reading waits for the disk, if it does.
-        int64_t watched = search.walk && search.blocks_read == 0 ? start_disk_watch() : 0;
-        ssize_t got = getdents64(search.dir_fd, search.block.get(), NAME_BLOCK_BYTES);
-        if (watched) end_disk_watch(watched);
-        if (got <= 0) {
-            search.reading = false;
-            search.read_through = got == 0;
-            give_back_block(search);
-            return false;
-        }
-        ++search.blocks_read;
-        search.block_at = 0;
-        search.block_end = static_cast<size_t>(got);
-    }
+    if (search.block_at >= search.block_end && !read_name_block(search)) return false;
+    const dirent64* found = reinterpret_cast<const dirent64*>(search.block.get() + search.block_at);
+    search.block_at += found->d_reclen;
+    listed->name = found->d_name;
+    listed->type = found->d_type;
+    return true;
 }
 
 bool keep_found(host_search& search, const char* name, const host_entry& entry) {
@@ -79,6 +85,7 @@ bool next_found(host_search& search, const char** name, host_entry* entry) {
     if (search.ahead && next_ahead(search, name, entry)) return true;
     listed_name listed;
     for (;;) {
+        if (search.block_at >= search.block_end && !search.batches && !read_name_block(search)) return false;
         if (search.batches || ready_for_batches(search)) return next_batched(search, name, entry);
         if (!next_listed_name(search, &listed)) return false;
         scan_tick();

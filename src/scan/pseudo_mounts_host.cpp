@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "rt/rt.h"
@@ -37,10 +38,25 @@ const std::vector<pseudo_mount>& pseudo_mounts(void) {
     return mounts;
 }
 
-bool named_like_a_mount(const std::string& name, bool folded) {
+// A name's bit among the lengths of names: bit n for n bytes, bit 63 for 63 or more.
+uint64_t length_bit(size_t length) { return uint64_t{1} << (length < 63 ? length : 63); }
+
+// The bits of the mount points' names' lengths. Most folders' names have a length no mount
+// point's name has, and need no comparison.
+uint64_t mount_name_lengths(void) {
+    static const uint64_t lengths = [] {
+        uint64_t found = 0;
+        for (const pseudo_mount& mount : pseudo_mounts()) found |= length_bit(mount.name.size());
+        return found;
+    }();
+    return lengths;
+}
+
+bool named_like_a_mount(std::string_view name, bool folded) {
+    if (!(mount_name_lengths() & length_bit(name.size()))) return false;
     for (const pseudo_mount& mount : pseudo_mounts()) {
-        if (mount.name.size() != name.size()) continue;   // most folders' names: no comparison
-        if (folded ? strcasecmp(mount.name.c_str(), name.c_str()) == 0 : mount.name == name) return true;
+        if (mount.name.size() != name.size()) continue;
+        if (folded ? strncasecmp(mount.name.c_str(), name.data(), name.size()) == 0 : mount.name == name) return true;
     }
     return false;
 }
@@ -48,8 +64,8 @@ bool named_like_a_mount(const std::string& name, bool folded) {
 // A part of a DOS path that may name a pseudo mount point: a name like one regardless of
 // case (the tree of short names folds them), an 8.3 alias, or none (a drive's root, which
 // a mapping may put on one).
-bool may_name_pseudo_mount(const std::string& part) {
-    return part.empty() || part.find('~') != std::string::npos || named_like_a_mount(part, true);
+bool may_name_pseudo_mount(std::string_view part) {
+    return part.empty() || part.find('~') != std::string_view::npos || named_like_a_mount(part, true);
 }
 
 }  // namespace
@@ -76,7 +92,7 @@ uint8_t folder_holds_files(const char* path) {
     if (!end) return 1;
     const char* start = end;
     while (start > path && start[-1] != '\\' && start[-1] != '/' && start[-1] != ':') --start;
-    if (!may_name_pseudo_mount(std::string(start, end))) return 1;
+    if (!may_name_pseudo_mount(std::string_view(start, static_cast<size_t>(end - start)))) return 1;
     dos_location location;
     if (!locate_dos_path(path, &location)) return 1;
     size_t parts = location.parts.size();

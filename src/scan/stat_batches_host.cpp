@@ -83,19 +83,11 @@ bool read_table_names(host_search& search, std::vector<std::shared_ptr<stat_batc
     return search.reading;
 }
 
-// Reads one block of names into batches; false at the folder's end.
-bool read_block(host_search& search, std::vector<std::shared_ptr<stat_batch>>* made) {
-    if (search.is_short) return read_table_names(search, made);
-    std::shared_ptr<char[]> block(new char[NAME_BLOCK_BYTES]);
-    ssize_t got = getdents64(search.dir_fd, block.get(), NAME_BLOCK_BYTES);
-    if (got <= 0) {
-        search.reading = false;
-        search.read_through = got == 0;
-        return false;
-    }
-    ++search.blocks_read;
+// The names of block from at to end into batches.
+void batch_names(const host_search& search, const std::shared_ptr<char[]>& block, size_t at, size_t end,
+                 std::vector<std::shared_ptr<stat_batch>>* made) {
     std::shared_ptr<stat_batch> batch;
-    for (ssize_t at = 0; at < got;) {
+    while (at < end) {
         const dirent64* found = reinterpret_cast<const dirent64*>(block.get() + at);
         at += found->d_reclen;
         if (is_dot_entry(found->d_name)) continue;
@@ -108,6 +100,27 @@ bool read_block(host_search& search, std::vector<std::shared_ptr<stat_batch>>* m
         }
         batch->names.push_back(listed_name{found->d_name, found->d_type});
     }
+}
+
+// Reads one block of names into batches; false at the folder's end. The block the search
+// read before it turned to batches comes first, from where the search stopped.
+bool read_block(host_search& search, std::vector<std::shared_ptr<stat_batch>>* made) {
+    if (search.is_short) return read_table_names(search, made);
+    if (search.block_at < search.block_end) {
+        std::shared_ptr<char[]> block(std::move(search.block));
+        batch_names(search, block, search.block_at, search.block_end, made);
+        search.block_at = search.block_end = 0;
+        return true;
+    }
+    std::shared_ptr<char[]> block(new char[NAME_BLOCK_BYTES]);
+    ssize_t got = getdents64(search.dir_fd, block.get(), NAME_BLOCK_BYTES);
+    if (got <= 0) {
+        search.reading = false;
+        search.read_through = got == 0;
+        return false;
+    }
+    ++search.blocks_read;
+    batch_names(search, block, 0, static_cast<size_t>(got), made);
     return true;
 }
 

@@ -219,6 +219,7 @@ bool locate_walk_step(const char* path, search_target* target) {
             continue;
         std::string_view name = folder.substr(base + 1);
         if (!plain_name(name)) return false;
+        target->folder.reserve(at->path_length + 1 + name.size());
         target->folder.assign(walk.current_path, 0, at->path_length);
         if (target->folder.back() != '/') target->folder.push_back('/');
         target->folder.append(name);

@@ -64,9 +64,11 @@ void let_go(std::shared_ptr<walk_node> node, std::vector<std::shared_ptr<walk_no
     }
 }
 
+// Most folders of a tree have no subfolders: their list stays empty, and nothing is
+// allocated for it.
 void drop_held(std::shared_ptr<walk_node> held) {
     std::vector<std::shared_ptr<walk_node>> rest;
-    rest.push_back(std::move(held));
+    let_go(std::move(held), &rest);
     while (!rest.empty()) {
         std::shared_ptr<walk_node> node = std::move(rest.back());
         rest.pop_back();

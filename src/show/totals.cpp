@@ -11,12 +11,12 @@
 
 namespace {
 
-// Sums of the list: 64-bit when the drive answered the FAT32-aware query, else 32-bit.
+// Sums of the list, in 64 bits whichever free-space call answered: entries of the
+// classic one (an emulator's folder mount, a network drive) may pass 4 GiB together too,
+// and a sum cut to 32 bits would be no sum of the sizes listed above it.
 struct list_sums {
     wide_count total;       // bytes of the entries
     wide_count occupied;    // whole clusters they take, in bytes
-    uint32_t   total32;     // the same two sums in 32-bit arithmetic
-    uint32_t   occupied32;
 };
 
 // Adds one entry's space in whole clusters of unit bytes. The product of clusters and
@@ -27,7 +27,6 @@ void add_occupied(list_sums* sums, file_size_t size, uint32_t unit) {
     file_size_t clusters = size / unit;
     if (size % unit) ++clusters;
     uint32_t product = static_cast<uint32_t>(clusters) * unit;
-    sums->occupied32 += product;
     if (size_high(size) == 0) {
         wide_add(&sums->occupied, 0, product);
         return;
@@ -39,11 +38,8 @@ void add_occupied(list_sums* sums, file_size_t size, uint32_t unit) {
 void sum_list(list_sums* sums, uint32_t unit) {
     wide_set(&sums->total, 0, 0);
     wide_set(&sums->occupied, 0, 0);
-    sums->total32 = 0;
-    sums->occupied32 = 0;
     for (const file_entry* e = file_list; e; e = e->next) {
         wide_add(&sums->total, size_high(e->size), size_low(e->size));
-        sums->total32 += size_low(e->size);
         add_occupied(sums, e->size, unit);
     }
 }
@@ -53,7 +49,7 @@ struct gathered_sums {
     list_sums sums;
     uint32_t  cluster;    // the cluster size they count in; 0: none gathered
     int       entries;    // file_count when they were gathered
-} gathered = {{{0, 0}, {0, 0}, 0, 0}, 0, 0};
+} gathered = {{{0, 0}, {0, 0}}, 0, 0};
 
 // The sums of the list for the footer: the gathered ones when they are of this list and
 // of this cluster size (taken once: the next footer counts afresh), else a walk.
@@ -69,20 +65,13 @@ void sums_for_footer(list_sums* sums) {
 void put_value(const char* text) { put_text(settings.colorxhead, text); }
 void put_words(const char* text) { put_text(settings.colornhead, text); }
 
-// The bytes text or the occupied text: the 64-bit sum formatted when it is written, or
-// the 32-bit sum.
-const char* sum_text(int wide, const wide_count* sum, uint32_t sum32, char* text) {
-    if (wide) return format_wide(sum, text);
-    return format_ulong(sum32, text);
-}
-
-void put_minimized(int wide, const list_sums* sums, const char* count) {
+void put_minimized(const list_sums* sums, const char* count) {
     char text[WIDE_TEXT_CAP];
     put_value(count);
     put_words(" files: ");
-    put_value(sum_text(wide, &sums->total, sums->total32, text));
+    put_value(format_wide(&sums->total, text));
     put_words(" <");
-    put_value(sum_text(wide, &sums->occupied, sums->occupied32, text));
+    put_value(format_wide(&sums->occupied, text));
     put_words(">; Disk: ");
     put_value(disk_free_text);
     put_words(" <");
@@ -91,15 +80,15 @@ void put_minimized(int wide, const list_sums* sums, const char* count) {
     put_newline();
 }
 
-void put_full(int wide, const list_sums* sums, const char* count) {
+void put_full(const list_sums* sums, const char* count) {
     char text[WIDE_TEXT_CAP];
     if (!file_list) put_frame_line(settings.colorframe, frame_chars[FRAME_HORIZONTAL]);
     else put_junction_line(frame_chars[FRAME_UP_TEE]);
     put_value(count);
     put_words(" files totalling ");
-    put_value(sum_text(wide, &sums->total, sums->total32, text));
+    put_value(format_wide(&sums->total, text));
     put_words(" bytes, occupying ");
-    put_value(sum_text(wide, &sums->occupied, sums->occupied32, text));
+    put_value(format_wide(&sums->occupied, text));
     put_words(" bytes of disk space.");
     put_newline();
     show_disk_space();
@@ -108,13 +97,13 @@ void put_full(int wide, const list_sums* sums, const char* count) {
 }  // namespace
 
 void show_footer(void) {
-    int wide = query_disk_space(group_dir[0]);
+    query_disk_space(group_dir[0]);
     list_sums sums;
     sums_for_footer(&sums);
     char count[12];
     rt_format(count, sizeof count, "%d", file_count);
-    if (settings.minimize) put_minimized(wide, &sums, count);
-    else put_full(wide, &sums, count);
+    if (settings.minimize) put_minimized(&sums, count);
+    else put_full(&sums, count);
 }
 
 void gather_list_sums(void) {

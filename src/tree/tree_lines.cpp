@@ -13,7 +13,6 @@
 #include "tree/tree_walk.h"
 
 char tree_prefix[TREE_PREFIX_LIMIT * unsigned{GLYPH_TEXT_CAP} + 1];
-char* number_texts[4];
 
 namespace {
 
@@ -115,17 +114,16 @@ void put_padded(uint8_t color, const char* text, size_t bytes, size_t columns, s
     put_bytes(color, cell, pad_right(cell, bytes, columns, width));
 }
 
-// One size counter's cell: its figure, comma-grouped (64-bit with the extended free-space
-// call, else its low 32 bits in its number text), right-aligned in width columns (wider
-// when the figure is), after blanks more spaces. Written as it is drawn, so a directory
+// One size counter's cell: its figure, comma-grouped in 64 bits whichever free-space call
+// answered (a tree on a drive of the classic call may pass 4 GiB too), right-aligned in
+// width columns (wider when the figure is), after blanks more spaces. Written as it is drawn, so a directory
 // that shows its totals only formats nothing else.
 constexpr unsigned SIZE_CELL_CAP = unsigned{WIDE_TEXT_CAP} + TOTALS_ONLY_BLANKS + TOTAL_WIDTH;
 void put_size(uint8_t color, const wide_count* count, unsigned which, size_t width, size_t blanks) {
     char cell[SIZE_CELL_CAP];
     char* end = cell + SIZE_CELL_CAP - 1;
     *end = 0;
-    const char* figure = extended_free_space ? format_wide(count, wide_texts[which])
-                                             : format_ulong(count->low, number_texts[which]);
+    const char* figure = format_wide(count, wide_texts[which]);
     size_t length = rt_strlen(figure);
     char* start = end - length;
     rt_memcpy(start, figure, length);
@@ -187,13 +185,6 @@ void draw_node(const tree_node* node, uint16_t level, size_t prefix_bytes) {
     put_sizes(color, totals_only, node);
 }
 
-void free_number_texts() {
-    for (int i = 3; i >= 0; --i) {
-        rt_free(number_texts[i]);
-        number_texts[i] = nullptr;
-    }
-}
-
 // One directory's line with the branch in front of it; afterwards the branch turns into
 // the one that the lines below the directory carry at its level.
 void draw_branch(const tree_node* node, uint16_t level) {
@@ -204,15 +195,6 @@ void draw_branch(const tree_node* node, uint16_t level) {
 }
 
 }  // namespace
-
-void make_number_texts(void) {
-    for (int i = 0; i < 4; ++i) {
-        number_texts[i] = static_cast<char*>(rt_alloc(NUMBER_TEXT_CAP));
-        if (!number_texts[i]) exit_program(EXIT_NO_MEMORY, nullptr);
-        format_ulong(0, number_texts[i]);
-    }
-    rt_atexit(free_number_texts);
-}
 
 void tree_lines(tree_node* list) {
     if (!list) return;

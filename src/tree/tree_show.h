@@ -8,15 +8,9 @@
 #include "tree/tree_node.h"
 
 constexpr unsigned TREE_PREFIX_LIMIT = 49;   // branch characters a line can carry
-enum { NUMBER_TEXT_CAP = 14 };   // the largest 32-bit value with its commas, and a NUL
-
-extern char* number_texts[4];    // the four size texts of a line where sizes are 32-bit
-
 // The branch characters of the current line as text: up to TREE_PREFIX_LIMIT glyphs.
 extern char tree_prefix[TREE_PREFIX_LIMIT * unsigned{GLYPH_TEXT_CAP} + 1];
 
-// Allocates number_texts, each "0", and registers the handler that frees them.
-void make_number_texts(void);
 void show_tree(void);
 void tree_heading(void);
 // The lines of the nodes of list and of everything below them, the list at level

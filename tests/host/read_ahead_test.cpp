@@ -13,8 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -348,6 +350,90 @@ TEST_F(ReadAhead, FolderOfManyEntriesGivesEachOnce) {
     lfn_find_close(handle);
     EXPECT_EQ(4u, others);   // ".", "..", a_folder, z_folder
     EXPECT_EQ(std::vector<int>(12000, 1), seen);
+}
+
+// How often each name of a listing of the folder came, with the sizes found (a name that
+// comes twice keeps its last size).
+struct listed_names {
+    std::map<std::string, int>      times;
+    std::map<std::string, uint32_t> sizes;
+};
+
+listed_names list_folder(const std::string& spec) {
+    listed_names listed;
+    lfn_find_data data;
+    uint16_t handle = lfn_find_first(spec.c_str(), 0, 0xFF, &data);
+    if (handle == 0) return listed;
+    do {
+        ++listed.times[data.name];
+        listed.sizes[data.name] = data.size_low;
+    } while (lfn_find_next(handle, &data) == 0);
+    lfn_find_close(handle);
+    return listed;
+}
+
+// Folders whose names end inside the first block of names, fill it, or go a little past it
+// into a second (a name "f" and four digits takes a 32-byte record: a block holds 1,024):
+// the batches take over from the first name of a full first block, or from the second.
+TEST_F(ReadAhead, EveryNameOnceAroundTheEndOfTheFirstBlock) {
+    const int counts[] = {900, 1010, 1022, 1030, 1100, 2100};
+    for (int count : counts) {
+        std::string name = "n" + std::to_string(count);
+        folder.make_dir(name);
+        for (int i = 0; i < count; ++i) make_sized(folder, name + "/f" + std::to_string(1000 + i), i);
+        listed_names listed = list_folder("T:\\" + name + "\\*.*");
+        EXPECT_EQ(static_cast<size_t>(count) + 2, listed.times.size()) << count;
+        for (int i = 0; i < count; ++i) {
+            std::string file = "f" + std::to_string(1000 + i);
+            EXPECT_EQ(1, listed.times[file]) << count << " " << file;
+            EXPECT_EQ(static_cast<uint32_t>(i), listed.sizes[file]) << count << " " << file;
+        }
+    }
+}
+
+// Another thread makes and removes files in a huge folder while the search reads its names
+// and the workers stat them: every file that stays is listed once with its size, a file
+// that comes and goes at most once and with its size (it comes whole, renamed in), and
+// nothing else.
+TEST_F(ReadAhead, FolderChangedWhileItsBatchesAreStatedLosesAndRepeatsNothing) {
+    const int stable = 20000, churned = 400;
+    folder.make_dir("big");
+    for (int i = 0; i < stable; ++i) make_sized(folder, "big/s" + std::to_string(i), i % 1000);
+    struct churning {
+        std::atomic<bool> stop{false};
+        std::thread       thread;
+        ~churning() {
+            stop = true;
+            thread.join();
+        }
+    } churn;
+    churn.thread = std::thread([this, &churn] {
+        for (unsigned round = 0; !churn.stop.load(); ++round) {
+            for (int i = 0; i < churned; ++i) {
+                std::string name = "big/c" + std::to_string(i);
+                if ((round + static_cast<unsigned>(i)) % 2 == 0) {
+                    unlink(folder.at(name).c_str());
+                    continue;
+                }
+                folder.make_file("whole", "abc");
+                rename(folder.at("whole").c_str(), folder.at(name).c_str());
+            }
+        }
+    });
+    for (int round = 0; round < 6; ++round) {
+        listed_names listed = list_folder("T:\\big\\*.*");
+        for (int i = 0; i < stable; ++i) {
+            std::string file = "s" + std::to_string(i);
+            ASSERT_EQ(1, listed.times[file]) << "round " << round << " " << file;
+            EXPECT_EQ(static_cast<uint32_t>(i % 1000), listed.sizes[file]) << file;
+        }
+        for (const auto& [name, times] : listed.times) {
+            if (name[0] == 's' || name == "." || name == "..") continue;
+            EXPECT_EQ('c', name[0]) << "a name that was never there: " << name;
+            EXPECT_EQ(1, times) << name;
+            EXPECT_EQ(3u, listed.sizes[name]) << name;
+        }
+    }
 }
 
 TEST_F(ReadAhead, SearchClosedEarlyInAHugeFolderLeavesNothingBehind) {

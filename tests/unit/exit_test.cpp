@@ -77,9 +77,10 @@ TEST_F(Exit, ReleasesTheSpecifications) {
 }
 
 TEST_F(Exit, EveryAllocationFailureEndsWithOutOfMemory) {
-    // Fail the first, then each later allocation of a run with specifications.
+    // Fail the first, then each later allocation of a run with specifications, up to the
+    // qualification of "a", which ends the run: the four the run makes before it.
     scripted_startup.arguments = {"-?", "a", "b"};
-    for (long successes = 0; successes < 6; ++successes) {
+    for (long successes = 0; successes < 4; ++successes) {
         reset_core_state();
         clear_captured();
         rt_heap_fail_after(successes);

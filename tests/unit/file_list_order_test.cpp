@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "settings/settings.h"
@@ -113,7 +114,32 @@ protected:
         ASSERT_EQ(got.empty() ? nullptr : got.back(), file_list_tail);
     }
 
+    // Names of a few beginnings and many numbers, as a folder of generated files has them,
+    // sizes of every magnitude and dates of many days: keys that share their first bytes
+    // and part further down, in groups of every size.
+    void make_numbered_entries(size_t count, std::mt19937& random) {
+        static const char* const stems[] = {"photo_", "Photo_", "build output_", "x", "report-2024-"};
+        numbered_names.clear();
+        for (size_t i = 0; i < count; ++i) {
+            std::string name = stems[random() % std::size(stems)] + std::to_string(random() % 100000);
+            numbered_names.push_back(name + exts[random() % std::size(exts)]);
+        }
+        entries.assign(count, file_entry{});
+        for (size_t i = 0; i < count; ++i) {
+            file_entry& e = entries[i];
+            e.name = numbered_names[i].data();
+            rt_strlcpy(e.base, numbered_names[i].c_str(), BASE_CAP);
+            rt_strlcpy(e.ext, exts[random() % std::size(exts)], EXT_CAP);
+            e.size = static_cast<file_size_t>(random()) >> (random() % 32);
+            if (random() % 5 == 0) e.size <<= 20;
+            e.date = static_cast<uint16_t>(random() % 700);
+            e.time = static_cast<uint16_t>(random() % 40);
+            e.is_dir = (random() % 7 == 0) ? 0x10 : 0;
+        }
+    }
+
     std::vector<file_entry> entries;
+    std::vector<std::string> numbered_names;
 };
 
 TEST_F(OrderFileList, ShortListsEqualThePassesOneByOne) {
@@ -152,6 +178,21 @@ TEST_F(OrderFileList, ManyRunsKeepTheOrder) {
     check(tables[2], 1, 1);
     check(tables[1], 0, 1);
     check(tables[4], 1, 0);
+}
+
+// Keys that differ in their middle bytes and in groups of every size: the packed keys
+// are dealt out byte by byte, deep into the key, before the comparators see a tie.
+TEST_F(OrderFileList, NumberedNamesEqualThePassesOneByOne) {
+    std::mt19937 random(15);
+    const size_t block = SORT_KEY_BLOCK ? SORT_KEY_BLOCK : 2048;
+    for (size_t count : {size_t{40}, size_t{700}, block * 2 + 333}) {
+        make_numbered_entries(count, random);
+        for (const pass_table& t : tables) {
+            for (uint8_t long_names : {0, 1}) {
+                for (uint8_t dir_first : {0, 1}) check(t, long_names, dir_first);
+            }
+        }
+    }
 }
 
 // Without memory for the packed keys the list is merged in place, in the same order.

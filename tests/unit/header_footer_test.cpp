@@ -181,15 +181,19 @@ TEST_F(Footer, SixtyFourBitSumsPassFourGigabytes) {
               output_lines()[1]);
 }
 
-TEST_F(Footer, ClassicQuerySumsIn32Bits) {
+// Fault: a drive of the classic free-space call (an emulator's folder mount under DOS 5)
+// summed its entries in 32 bits, so these two files "totalled" 1,705,032,704 bytes.
+TEST_F(Footer, ClassicQuerySumsPassFourGigabytesToo) {
     add_drive('C').ext_free_space = false;
     list.add_short("A.DAT", 3000000000u);
     list.add_short("B.DAT", 3000000000u);
     list.install();
     show_footer();
-    // 6,000,000,000 and 6,000,001,024 modulo 2^32
-    EXPECT_EQ("2 files totalling 1,705,032,704 bytes, occupying 1,705,033,728 bytes of disk space.",
+    EXPECT_EQ("2 files totalling 6,000,000,000 bytes, occupying 6,000,001,024 bytes of disk space.",
               output_lines()[1]);
+    settings.minimize = 1;
+    show_footer();
+    EXPECT_EQ("2 files: 6,000,000,000 <6,000,001,024>; Disk: 163,840,000 <268,431,360>", output_lines()[3]);
 }
 
 TEST_F(Footer, MinimizedFooterIsOneLine) {

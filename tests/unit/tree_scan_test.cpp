@@ -426,7 +426,6 @@ TEST_F(TreeScan, TreeListDrawsOneTreePerSpecificationWithTheDrivesNames) {
     add_dir("C:\\A\\Mixed Name");
     add_dir("D:\\B\\Other Name");
     drive->long_names = false;   // C: has short names only; D: keeps long names
-    if (!number_texts[0]) make_number_texts();
     add_target_spec("C:\\A\\*.*");
     add_target_spec("D:\\B\\*.*");
     tree_list();

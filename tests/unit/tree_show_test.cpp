@@ -93,7 +93,6 @@ protected:
         settings.color = 0;
         settings.pause = 0;   // long trees here would stop at the full-screen prompt
         for (unsigned i = 0; i < 5; ++i) frame_chars[i] = box_frame[i];
-        if (!number_texts[0]) make_number_texts();
         rt_strlcpy(group_dir, "C:\\", sizeof group_dir);
         group_dir_length = 3;
         rt_strlcpy(volume_label, "SYSTEM", sizeof volume_label);
@@ -220,7 +219,9 @@ TEST_F(TreeShow, WideCharactersCountAsDisplayColumns) {
     EXPECT_EQ(totals_line("\u2514\u00E9t\u00E9-\u2603", "0", "4,096"), lines[1]);
 }
 
-TEST_F(TreeShow, ClassicFiguresShowLowHalvesAndTheCapacityLine) {
+// Fault: without the extended free-space figures the cells showed the low 32 bits only,
+// 1,073,741,947 for a tree of 5 GiB.
+TEST_F(TreeShow, ClassicFiguresShowSixtyFourBitsAndTheCapacityLine) {
     extended_free_space = 0;
     disk_total_bytes = 1000000;
     disk_free_bytes = 500;
@@ -229,7 +230,7 @@ TEST_F(TreeShow, ClassicFiguresShowLowHalvesAndTheCapacityLine) {
     show_tree();
     std::vector<std::string> want = heading("C:\\", "SYSTEM");
     append(want, {
-        totals_line("<root>", "1,073,741,947", "1,073,745,920"),
+        totals_line("<root>", "5,368,709,243", "5,368,713,216"),
         rep(H, 37) + UT + rep(H, 26) + UT + rep(H, 14),
         "Disk capacity = 1,000,000 bytes, Available disk space = 500 bytes",
     });
