@@ -328,7 +328,7 @@ TEST_F(TreeScan, ShortNamePatternMatchingNothingIsSilent) {
     EXPECT_EQ(CLUSTER, value(tree_root->total_disk));
 }
 
-TEST_F(TreeScan, FolderWhosePathWouldNotFitCountsAsEmpty) {
+TEST_F(TreeScan, FolderWhosePathWouldNotFitCountsAsEmptyAndIsReported) {
     // Names of 200 characters: the path outgrows the buffer after about twenty levels.
     std::string name(200, 'n');
     std::string path = "C:\\T";
@@ -351,6 +351,11 @@ TEST_F(TreeScan, FolderWhosePathWouldNotFitCountsAsEmpty) {
     EXPECT_EQ(static_cast<uint64_t>(depth + 1) * CLUSTER, value(tree_root->total_disk));
     EXPECT_STREQ("C:\\T\\*.*", tree_path);
     EXPECT_EQ(0, tree_depth);
+    // The deepest node is the folder that does not fit, reported by its whole path.
+    std::string unfit = "C:\\T";
+    for (int level = 0; level < depth; ++level) unfit += "\\" + name;
+    EXPECT_EQ("FindFirst: " + unfit + ": File name too long\n", captured().err);
+    EXPECT_EQ(1u, search_failed);
 }
 
 // A folder the binding says holds no files (on the host, a mount point of proc or sysfs)
