@@ -85,6 +85,8 @@ const char* rt_error_text(void);
 // Notes the error of a failed platform call for rt_perror (host: an errno value; DOS: a
 // DOS error code). The file services note a search that could not start.
 void rt_note_error(int error);
+// Notes that a path outgrew its buffer ("File name too long"), for rt_perror.
+void rt_note_path_too_long(void);
 // Whether standard error shows on the screen that the console draws on (host: it is the
 // terminal that standard output is; DOS: the console).
 bool rt_err_on_screen(void);

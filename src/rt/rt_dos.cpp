@@ -41,6 +41,7 @@ enum : int {
     ERRNO_ROFS = 30,
     ERRNO_NOSPC = 28,
     ERRNO_IO = 5,
+    ERRNO_NAMETOOLONG = 36,
 };
 
 // ---------------------------------------------------------------------------------
@@ -123,6 +124,7 @@ const char* error_text(int number) {
     case ERRNO_ROFS: return "Read-only file system";
     case ERRNO_EXIST: return "File exists";
     case ERRNO_NOSPC: return "No space left on device";
+    case ERRNO_NAMETOOLONG: return "File name too long";
     default: return "Input/output error";
     }
 }
@@ -299,6 +301,8 @@ int rt_errno(void) { return last_error; }
 
 // A DOS error code of a failed call, kept as the C error number rt_perror describes.
 void rt_note_error(int error) { last_error = errno_for(static_cast<uint16_t>(error)); }
+
+void rt_note_path_too_long(void) { last_error = ERRNO_NAMETOOLONG; }
 
 // ---------------------------------------------------------------------------------
 // The environment block: "NAME=value" texts, each ended by a NUL, an empty text last.

@@ -362,6 +362,8 @@ int rt_make_parent_folders(const char* path) {
 
 void rt_note_error(int error) { last_error = error; }
 
+void rt_note_path_too_long(void) { last_error = ENAMETOOLONG; }
+
 // A variable's value is outside input like an argument: control bytes travel escaped, so
 // the carriage return that ends the text is taken before they are.
 const char* rt_getenv(const char* name) {

@@ -58,7 +58,8 @@ void count_file(tree_node* node, uint32_t high, uint32_t low) {
     wide_add(&node->disk, high, low);
     uint32_t cluster = cluster_bytes;
     if (cluster == 0) return;
-    uint32_t rest = high == 0 ? low % cluster : wide_remainder(high, low, cluster);
+    bool power_of_two = (cluster & (cluster - 1)) == 0;   // as DOS clusters always are: no division
+    uint32_t rest = power_of_two ? low & (cluster - 1) : high == 0 ? low % cluster : wide_remainder(high, low, cluster);
     if (rest) wide_add(&node->disk, 0, cluster - rest);
 }
 
@@ -148,16 +149,30 @@ void add_totals(tree_node* node, const tree_node* child) {
     wide_add(&node->total_disk, child->total_disk.high, child->total_disk.low);
 }
 
+// A folder whose path would not fit tree_path (which holds its parent's, backslash
+// included) cannot be searched: it is reported by that path and its name, and the run
+// ends with exit code 2.
+void report_unfit_folder(const tree_node* node) {
+    char text[sizeof "FindFirst: " + PATH_CAP + LONG_NAME_CAP];
+    rt_format(text, sizeof text, "FindFirst: %s%s", tree_path, tree_name(node));
+    rt_note_path_too_long();
+    put_report(text);
+    note_failed_search();
+}
+
 // Below the top level, tree_path holds the parent's pattern: it is cut after the
 // parent's directory and the node's name and "\*.*" go on. Returns 0 when the node
-// cannot be searched: its path would not fit the buffer, or its name (a host name)
-// holds a backslash and so names no path. Such a directory counts as empty.
+// cannot be searched: its path would not fit the buffer (reported), or its name (a host
+// name) holds a backslash and so names no path. Such a directory counts as empty.
 bool enter_directory(const tree_node* node, size_t* keep) {
     char* cut = rt_strrchr(tree_path, '\\');
     *keep = cut ? static_cast<size_t>(cut - tree_path) + 1 : 0;
     tree_path[*keep] = 0;
     size_t name_length = rt_strlen(tree_name(node));
-    if (*keep + name_length + 1 + sizeof all_files > sizeof tree_path) return false;
+    if (*keep + name_length + 1 + sizeof all_files > sizeof tree_path) {
+        report_unfit_folder(node);
+        return false;
+    }
     if (rt_strchr(tree_name(node), '\\')) return false;
     rt_memcpy(tree_path + *keep, tree_name(node), name_length);
     tree_path[*keep + name_length] = '\\';

@@ -517,15 +517,15 @@ TEST_F(Robustness, DeepTreesEndCleanly) {
         ASSERT_GE(fd, 0);
     }
     close(fd);
-    // Long names stop where the tree's path would outgrow its buffer (those folders count
-    // as empty); short names keep the path short, and the host then cannot open the folder
-    // whose whole host path is too long: that folder is reported and the run ends with 2.
+    // Long names stop where the tree's path would outgrow its buffer; short names keep the
+    // path short, and the host then cannot open the folder whose whole host path is too
+    // long. Either way that folder counts as empty, is reported, and the run ends with 2.
     struct row {
         std::vector<std::string> args;
         int code;
     };
     const std::vector<row> rows = {
-        {{"-d", "T:\\*.*"}, 0}, {{"-da", "T:\\*.*"}, 0}, {{"-dl", "T:\\*.*"}, 2}, {{"-dq", "T:\\*.*"}, 0},
+        {{"-d", "T:\\*.*"}, 2}, {{"-da", "T:\\*.*"}, 2}, {{"-dl", "T:\\*.*"}, 2}, {{"-dq", "T:\\*.*"}, 2},
         {{"T:\\d200\\l0\\l1\\*.*"}, 0}, {{"-b", "T:\\" + part + "\\" + part + "\\*.*"}, 0},
     };
     for (const row& r : rows) {
@@ -533,6 +533,12 @@ TEST_F(Robustness, DeepTreesEndCleanly) {
         EXPECT_EQ(r.code, result.exit_code) << r.args[0] << "\n" << result.err;
         if (r.code == 2) EXPECT_NE(std::string::npos, result.err.find(": File name too long\n")) << result.err;
     }
+    // The tree's path of 4,096 bytes holds "T:\", sixteen of the folders and "\*.*": the
+    // seventeenth is the one reported, by its whole path.
+    ASSERT_GE(fds.size(), 17u);
+    std::string unfit = "T:";
+    for (int level = 0; level < 17; ++level) unfit += "\\" + part;
+    EXPECT_EQ("FindFirst: " + unfit + ": File name too long\n", run({"-d", "T:\\*.*"}).err);
     // The last folders are deeper than a path can name: take them down one level at a time.
     for (size_t i = fds.size(); i-- > 0;) {
         unlinkat(fds[i], (part + "/f.txt").c_str(), 0);
