@@ -112,12 +112,15 @@ const std::vector<std::string>& alias_table::aliases() const {
     return aliases_;
 }
 
-const std::string* alias_table::alias_of(std::string_view name) const {
+// The position of the name spelled so, or NO_MATCH.
+size_t alias_table::exact_position(std::string_view name) const {
     if (!by_name.built()) by_name.build(names);
-    for (size_t i : by_name.matches(names, name)) {
-        if (names[i] == name) return &aliases()[i];
-    }
-    return nullptr;
+    return by_name.first_match(names, name, [&](size_t i) { return names[i] == name; });
+}
+
+const std::string* alias_table::alias_of(std::string_view name) const {
+    size_t i = exact_position(name);
+    return i == folded_index::NO_MATCH ? nullptr : &aliases()[i];
 }
 
 std::vector<size_t> alias_table::case_variants(std::string_view name) const {
@@ -133,13 +136,7 @@ size_t alias_table::alias_owner(std::string_view name) const {
     return found.empty() ? NO_ALIAS_OWNER : found.front();
 }
 
-bool alias_table::holds(std::string_view name) const {
-    if (!by_name.built()) by_name.build(names);
-    for (size_t i : by_name.matches(names, name)) {
-        if (names[i] == name) return true;
-    }
-    return false;
-}
+bool alias_table::holds(std::string_view name) const { return exact_position(name) != folded_index::NO_MATCH; }
 
 std::shared_ptr<const alias_table> directory_aliases(int dir_fd, const std::string& path,
                                                      const table_block_sink& sink) {

@@ -33,6 +33,7 @@ struct alias_table {
     size_t alias_owner(std::string_view name) const;
 
 private:
+    size_t exact_position(std::string_view name) const;
     mutable std::vector<std::string> aliases_;
     mutable bool made = false;
     mutable folded_index by_name;

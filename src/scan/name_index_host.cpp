@@ -2,8 +2,6 @@
 // have one hash, so they share one probe chain in the order they were put in.
 #include "scan/name_index_host.h"
 
-#include "scan/wildcards_host.h"
-
 void folded_index::build(const std::vector<std::string>& names) {
     size_t capacity = 16;
     while (capacity < names.size() * 2) capacity *= 2;
@@ -20,12 +18,9 @@ void folded_index::build(const std::vector<std::string>& names) {
 
 std::vector<size_t> folded_index::matches(const std::vector<std::string>& names, std::string_view name) const {
     std::vector<size_t> found;
-    if (slots_.empty()) return found;
-    uint64_t hash = hash_ignoring_case(name);
-    uint32_t tag = static_cast<uint32_t>(hash >> 32);
-    for (size_t at = static_cast<size_t>(hash) & mask_; slots_[at].position_plus_one; at = (at + 1) & mask_) {
-        size_t position = slots_[at].position_plus_one - 1;
-        if (slots_[at].tag == tag && names_equal_ignoring_case(names[position], name)) found.push_back(position);
-    }
+    first_match(names, name, [&found](size_t position) {
+        found.push_back(position);
+        return false;
+    });
     return found;
 }

@@ -129,10 +129,21 @@ bool long_name_matches(std::string_view pattern, std::string_view name) {
     return false;
 }
 
+// An ASCII byte folds to itself in lower case (next_folded's first case), inline: most names
+// are ASCII, and the folded index compares and hashes every name it is asked for.
+uint32_t folded_ascii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32u : c; }
+
 bool names_equal_ignoring_case(std::string_view a, std::string_view b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (next_folded(a, &i) != next_folded(b, &j)) return false;
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+        if (x < 0x80 && y < 0x80) {
+            if (folded_ascii(x) != folded_ascii(y)) return false;
+            ++i;
+            ++j;
+        } else if (next_folded(a, &i) != next_folded(b, &j)) {
+            return false;
+        }
     }
     return i == a.size() && j == b.size();
 }
@@ -140,6 +151,10 @@ bool names_equal_ignoring_case(std::string_view a, std::string_view b) {
 uint64_t hash_ignoring_case(std::string_view name) {
     uint64_t hash = 1469598103934665603ULL;
     size_t at = 0;
-    while (at < name.size()) hash = (hash ^ static_cast<uint32_t>(next_folded(name, &at))) * 1099511628211ULL;
+    while (at < name.size()) {
+        unsigned char c = static_cast<unsigned char>(name[at]);
+        uint32_t folded = c < 0x80 ? (++at, folded_ascii(c)) : static_cast<uint32_t>(next_folded(name, &at));
+        hash = (hash ^ folded) * 1099511628211ULL;
+    }
     return hash ^ (hash >> 29);
 }
