@@ -33,7 +33,7 @@ struct pool {
     unsigned                allowed = 0;    // workers the process may have
     unsigned                on_disk_wait = 0;   // workers it may have once the searches wait for the disk
     unsigned                disk_waits = 0;     // readings that waited for the disk so far
-    long                    switches_seen = 0;  // the program's thread's voluntary switches then
+    long                    blocks_seen = 0;    // blocks the program's thread had read from disks then
     bool                    every_reading_waits = false;   // for tests
     unsigned                started = 0;    // workers made so far
     unsigned                idle = 0;       // workers without a task (looking again or asleep)
@@ -74,22 +74,22 @@ unsigned usable_cores() {
 
 thread_local bool on_worker = false;
 
-// The times the calling thread gave its processor up itself (to wait for the disk, a pipe, a
-// lock); a thread that others only preempted counts none.
-long voluntary_switches() {
+// The blocks the calling thread has asked the disks for (what it found in memory counts none;
+// a thread slowed by others, preempted or waiting for a pipe, counts none either).
+long blocks_read_from_disk() {
     struct rusage usage;
-    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nvcsw : 0;
+    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_inblock : 0;
 }
 
 // Whether the reading that began at started waited for the disk: slower than one from memory,
-// and the thread gave its processor up since the last reading that was looked at.
+// and the thread asked a disk for blocks since the last reading that was looked at.
 bool waited_for_disk(pool& p, int64_t started) {
     if (p.every_reading_waits) return true;
     if (now_nanoseconds() - started < DISK_WAIT_NANOSECONDS) return false;
-    long switches = voluntary_switches();
-    bool gave_up = switches > p.switches_seen;
-    p.switches_seen = switches;
-    return gave_up;
+    long blocks = blocks_read_from_disk();
+    bool read = blocks > p.blocks_seen;
+    p.blocks_seen = blocks;
+    return read;
 }
 
 bool next_task(ahead_task* task) { return next_batch_task(task) || next_walk_task(task); }
@@ -247,7 +247,7 @@ unsigned read_ahead_workers() {
         unsigned cores = usable_cores();
         p.allowed = workers_for(setting, cores);
         p.on_disk_wait = disk_wait_workers_for(setting, cores);
-        p.switches_seen = voluntary_switches();
+        p.blocks_seen = blocks_read_from_disk();
     }
     return p.allowed;
 }

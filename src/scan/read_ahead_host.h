@@ -85,8 +85,9 @@ unsigned disk_wait_workers_for(const char* setting, unsigned cores);
 // while workers may still come for disk waits: start gives the time, 0 when nothing is
 // watched (workers are allowed already, or never will be). A reading waited for the disk
 // when it took longer than a reading from memory does (DISK_WAIT_NANOSECONDS) and the thread
-// gave its processor up meanwhile (a wait for the disk does; a thread only preempted by
-// others does not). Called by the program's own thread, without the lock.
+// asked a disk for blocks meanwhile (its count of blocks read grew; a thread only preempted
+// by others, or waiting for a pipe, reads none). Called by the program's own thread, without
+// the lock.
 enum : int64_t { DISK_WAIT_NANOSECONDS = 25000 };
 int64_t start_disk_watch();
 void end_disk_watch(int64_t started);

@@ -85,8 +85,38 @@ uint8_t level_color(uint16_t level) {
     return index < tree_color_count ? tree_colors[index] : 0;
 }
 
+// Plain output gathers the pieces of a line and writes them at once when it ends; colour
+// gives each piece to the console in its own colour as it comes. A piece is terminated.
+char plain_line[2 * LINE_CAP];   // room for the longest line text and all four sizes
+size_t plain_used = 0;
+
+void flush_plain_line(void) {
+    rt_out_bytes(plain_line, plain_used);
+    plain_used = 0;
+}
+
+void put_piece(uint8_t color, const char* text, size_t bytes) {
+    if (settings.color) {
+        put_bytes(color, text, bytes);
+        return;
+    }
+    if (bytes > sizeof plain_line - plain_used) flush_plain_line();
+    if (bytes > sizeof plain_line) {
+        rt_out_bytes(text, bytes);
+        return;
+    }
+    rt_memcpy(plain_line + plain_used, text, bytes);
+    plain_used += bytes;
+}
+
+void end_line(void) {
+    if (plain_used) flush_plain_line();
+    put_newline();
+}
+
 void put_separator(void) {
-    put_text(settings.colorframe, glyph_text(frame_chars[FRAME_VERTICAL]));
+    const char* glyph = glyph_text(frame_chars[FRAME_VERTICAL]);
+    put_piece(settings.colorframe, glyph, rt_strlen(glyph));
 }
 
 // The prefix of the current line; returns its length in bytes.
@@ -111,7 +141,7 @@ size_t pad_right(char* out, size_t bytes, size_t columns, size_t width) {
 void put_padded(uint8_t color, const char* text, size_t bytes, size_t columns, size_t width) {
     char cell[LINE_CAP];
     rt_memcpy(cell, text, bytes);
-    put_bytes(color, cell, pad_right(cell, bytes, columns, width));
+    put_piece(color, cell, pad_right(cell, bytes, columns, width));
 }
 
 // One size counter's cell: its figure, comma-grouped in 64 bits whichever free-space call
@@ -129,7 +159,7 @@ void put_size(uint8_t color, const wide_count* count, unsigned which, size_t wid
     rt_memcpy(start, figure, length);
     for (size_t shown = length; shown < width; ++shown) *--start = ' ';
     for (size_t i = 0; i < blanks; ++i) *--start = ' ';
-    put_bytes(color, start, static_cast<size_t>(end - start));
+    put_piece(color, start, static_cast<size_t>(end - start));
 }
 
 void put_sizes(uint8_t color, bool totals_only, const tree_node* node) {
@@ -144,7 +174,7 @@ void put_sizes(uint8_t color, bool totals_only, const tree_node* node) {
     }
     put_separator();
     put_size(color, &node->total_disk, TOTAL_DISK, TOTAL_WIDTH, 0);
-    put_newline();
+    end_line();
 }
 
 // The line text: the prefix (prefix_bytes long) and the name, cut to fit a formatted line;
@@ -166,14 +196,14 @@ void draw_node(const tree_node* node, uint16_t level, size_t prefix_bytes) {
     size_t columns = rt_text_columns(line_text, bytes);
     bool totals_only = wide_equal(node->bytes, node->total_bytes) && wide_equal(node->disk, node->total_disk);
     const line_shape& shape = shape_of(totals_only, columns);
-    put_bytes(color, line_text, pad_right(line_text, bytes, columns, shape.text_width));
+    put_piece(color, line_text, pad_right(line_text, bytes, columns, shape.text_width));
     if (shape.sizes_below) {
         put_separator();
         if (shape.blank_width) {
             put_padded(color, "", 0, 0, shape.blank_width);
             put_separator();
         }
-        put_newline();
+        end_line();
         size_t prefix_columns = rt_text_columns(tree_prefix, prefix_bytes);
         if (totals_only) {
             put_padded(color, tree_prefix, prefix_bytes, prefix_columns, SECOND_LINE_TOTALS);

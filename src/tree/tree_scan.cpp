@@ -58,7 +58,8 @@ void count_file(tree_node* node, uint32_t high, uint32_t low) {
     wide_add(&node->disk, high, low);
     uint32_t cluster = cluster_bytes;
     if (cluster == 0) return;
-    uint32_t rest = high == 0 ? low % cluster : wide_remainder(high, low, cluster);
+    bool power_of_two = (cluster & (cluster - 1)) == 0;   // as DOS clusters always are: no division
+    uint32_t rest = power_of_two ? low & (cluster - 1) : high == 0 ? low % cluster : wide_remainder(high, low, cluster);
     if (rest) wide_add(&node->disk, 0, cluster - rest);
 }
 

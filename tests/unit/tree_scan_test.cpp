@@ -127,27 +127,40 @@ TEST_F(TreeScan, EmptyFolderTakesOneCluster) {
 }
 
 TEST_F(TreeScan, FilesAreRoundedUpToWholeClusters) {
+    // Clusters of 8 sectors (4,096 bytes), and of 3 (1,536 bytes), no power of two, as a
+    // mapped drive may give: the remainder is divided out, of the low half below 4 GiB and
+    // of the whole size above.
+    const uint64_t odd = 3 * 512;
     struct row {
+        uint32_t sectors;   // per cluster
         uint64_t size;
-        uint64_t disk;   // the file's share, the folder's own cluster excluded
+        uint64_t disk;      // the file's share, the folder's own cluster excluded
     };
     const row rows[] = {
-        {0, 0},
-        {1, CLUSTER},
-        {CLUSTER, CLUSTER},
-        {CLUSTER + 1, 2 * CLUSTER},
-        {0xFFFFFFFFull, 0x100000000ull},
-        {0x100000001ull, 0x100000000ull + CLUSTER},
-        {5 * GIB + 7, 5 * GIB + CLUSTER},
+        {8, 0, 0},
+        {8, 1, CLUSTER},
+        {8, CLUSTER, CLUSTER},
+        {8, CLUSTER + 1, 2 * CLUSTER},
+        {8, 0xFFFFFFFFull, 0x100000000ull},
+        {8, 0x100000001ull, 0x100000000ull + CLUSTER},
+        {8, 5 * GIB + 7, 5 * GIB + CLUSTER},
+        {3, 0, 0},
+        {3, 1, odd},
+        {3, odd, odd},
+        {3, odd + 1, 2 * odd},
+        {3, 0xFFFFFFFFull, 4294967808ull},   // 2,796,203 clusters, past 4 GiB
+        {3, 5 * GIB + 7, 5368710144ull},     // 3,495,254 clusters
     };
     for (const row& r : rows) {
         scripted_dos_reset();
-        add_drive('C');
+        add_drive('C').sectors_per_cluster = r.sectors;
         add_file("C:\\ONE\\F.BIN", r.size);
+        const uint64_t cluster = r.sectors * uint64_t{512};
         for (bool long_names : {true, false}) {
             scan("C:\\ONE\\*.*", long_names);
+            EXPECT_EQ(cluster, static_cast<uint64_t>(cluster_bytes));
             EXPECT_EQ(r.size, value(tree_root->bytes)) << r.size;
-            EXPECT_EQ(CLUSTER + r.disk, value(tree_root->disk)) << r.size << " long " << long_names;
+            EXPECT_EQ(cluster + r.disk, value(tree_root->disk)) << r.size << " long " << long_names;
             EXPECT_EQ(value(tree_root->disk), value(tree_root->total_disk));
             release_tree(tree_root);
             tree_root = nullptr;
