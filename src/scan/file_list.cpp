@@ -14,6 +14,8 @@ file_entry* file_list = nullptr;
 file_entry* file_list_tail = nullptr;
 int         file_count = 0;
 file_entry* list_sentinel = nullptr;
+file_entry** listed_order = nullptr;
+size_t       listed_count = 0;
 
 // By fdate_option: the last access, the creation, or for any other value the last write.
 uint8_t listed_stamps(void) {
@@ -275,7 +277,20 @@ int wild_match_spans(const char* a, size_t a_length, const char* b, size_t b_len
     return match_spans(a, a_length, b, b_length);
 }
 
+void keep_listed_order(file_entry** order, size_t count) {
+    forget_listed_order();
+    listed_order = order;
+    listed_count = count;
+}
+
+void forget_listed_order(void) {
+    if (listed_order) rt_free(listed_order);
+    listed_order = nullptr;
+    listed_count = 0;
+}
+
 void release_file_list(void) {
+    forget_listed_order();
     drop_all_entries(file_list);
     file_list = nullptr;
     file_list_tail = nullptr;

@@ -48,6 +48,20 @@ extern file_entry* file_list;        // head of the list
 extern file_entry* file_list_tail;   // its last entry
 extern int         file_count;       // entries in the list
 extern file_entry* list_sentinel;    // spare entry heading merged lists
+// The sorted list's entries in its order, where the sort left them in an array too (else
+// null), listed_count of them, until the list is released: a walk along the list asks
+// for entries well ahead of its place from here, which the links cannot tell it in time.
+extern file_entry** listed_order;
+extern size_t       listed_count;
+
+enum { LISTED_AHEAD = 8 };   // entries a walk asks for ahead of the one it is at
+
+// The entry LISTED_AHEAD places after index in the sorted list, where listed_order has it,
+// else null. (A walk asks for it with prefetch_entry in its own body: a function that
+// only prefetches counts as one without effects, and a call of it may be dropped.)
+inline const file_entry* listed_ahead(size_t index) {
+    return index + LISTED_AHEAD < listed_count ? listed_order[index + LISTED_AHEAD] : nullptr;
+}
 
 // The stamp of the long-name find data that a listing shows (a STAMP_ bit).
 uint8_t listed_stamps(void);
@@ -61,6 +75,10 @@ void apply_exclusions(void);
 void assign_color(file_entry* entry);
 // Releases every entry; the list becomes empty and file_count 0.
 void release_file_list(void);
+// Keeps order (count entries, taken with rt_alloc) as listed_order, which owns it now.
+void keep_listed_order(file_entry** order, size_t count);
+// Frees listed_order, if any, and makes it null: the list's order is no longer kept.
+void forget_listed_order(void);
 // 1 when the texts match position by position, '?' and '*' counting on either side and
 // letters compared case-insensitively; else 0.
 int  wild_match(const char* a, const char* b);

@@ -319,10 +319,9 @@ entry_run sort_block(file_entry** rest, size_t limit, entry_key* keys, entry_key
     for (file_entry* e = *rest; e && n < limit; e = e->next) keys[n++] = key_of(e, order);
     *rest = keys[n - 1].entry->next;
     radix_sort_block(keys, scratch, n, order, radix);
-    const entry_key* sorted = keys;
-    for (size_t i = 0; i + 1 < n; ++i) sorted[i].entry->next = sorted[i + 1].entry;
-    sorted[n - 1].entry->next = nullptr;
-    return entry_run{sorted[0].entry, sorted[n - 1].entry};
+    for (size_t i = 0; i + 1 < n; ++i) keys[i].entry->next = keys[i + 1].entry;
+    keys[n - 1].entry->next = nullptr;
+    return entry_run{keys[0].entry, keys[n - 1].entry};
 }
 
 // The merge of many runs: a tournament over the runs' next entries (the leaves), where
@@ -365,7 +364,8 @@ struct tournament {
         heads[leaf] = key_of(next, order);
     }
 
-    entry_run merge(const entry_run* runs, size_t count) {
+    // Merges the runs; writes the entries in order to listed as well, where it is not null.
+    entry_run merge(const entry_run* runs, size_t count, file_entry** listed) {
         for (size_t i = 0; i < leaves; ++i) {
             heads[i].entry = nullptr;
             if (i < count) advance(static_cast<uint32_t>(i), runs[i].head);
@@ -376,6 +376,7 @@ struct tournament {
         for (uint32_t winner = play_all(); heads[winner].entry;) {
             last = heads[winner].entry;
             *link = last;
+            if (listed) *listed++ = last;
             link = &last->next;
             advance(winner, last->next);
             for (size_t node = (winner + leaves) / 2; node; node /= 2) {
@@ -427,6 +428,12 @@ void* take_room(size_t count, sort_room* room) {
     return memory;
 }
 
+// Where the list is one block, its sorted keys give the order.
+void list_block_order(const sort_room& room, size_t count, file_entry** listed) {
+    if (!listed) return;
+    for (size_t i = 0; i < count; ++i) listed[i] = room.keys[i].entry;
+}
+
 }  // namespace
 
 int compare_by_keys(const file_entry* a, const file_entry* b, const sort_keys& keys) {
@@ -435,7 +442,8 @@ int compare_by_keys(const file_entry* a, const file_entry* b, const sort_keys& k
     return keys.secondary.compare(a, b);
 }
 
-bool sort_by_packed_keys(file_entry** head, file_entry** tail, size_t count, const sort_keys& keys) {
+bool sort_by_packed_keys(file_entry** head, file_entry** tail, size_t count, const sort_keys& keys,
+                         file_entry** listed) {
     if constexpr (SORT_KEY_BLOCK == 0) {
         return false;
     } else {
@@ -450,7 +458,9 @@ bool sort_by_packed_keys(file_entry** head, file_entry** tail, size_t count, con
         entry_run sorted = room.runs[0];
         if (room.run_count > 1) {
             tournament final_merge = {room.heads, room.losers, room.winners, room.leaves, order};
-            sorted = final_merge.merge(room.runs, room.run_count);
+            sorted = final_merge.merge(room.runs, room.run_count, listed);
+        } else {
+            list_block_order(room, count, listed);
         }
         rt_free(memory);
         *head = sorted.head;

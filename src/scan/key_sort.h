@@ -37,6 +37,8 @@ struct sort_keys {
 int compare_by_keys(const file_entry* a, const file_entry* b, const sort_keys& keys);
 
 // Sorts the list of count entries (count > 0) stably by the keys, making *head its first
-// entry and *tail its last. False, with the list untouched, where this build sorts no
-// packed keys or the memory for them cannot be had.
-bool sort_by_packed_keys(file_entry** head, file_entry** tail, size_t count, const sort_keys& keys);
+// entry and *tail its last, and writes the entries in that order to listed[0] to
+// listed[count - 1] where listed is not null. False, with the list and listed untouched,
+// where this build sorts no packed keys or the memory for them cannot be had.
+bool sort_by_packed_keys(file_entry** head, file_entry** tail, size_t count, const sort_keys& keys,
+                         file_entry** listed);

@@ -4,6 +4,7 @@
 #include "scan/sorting.h"
 
 #include "settings/settings.h"
+#include "rt/build_types.h"
 #include "rt/rt.h"
 #include "scan/key_sort.h"
 #include "scan/specs.h"
@@ -157,15 +158,33 @@ const sort_keys* running_keys = nullptr;   // the keys of the running list merge
 int compare_running(const void* a, const void* b) { return compare_by_keys(entry(a), entry(b), *running_keys); }
 
 // Sorts one list by the keys: by packed keys where the build does so and the memory is
-// there, else by merging the list itself, which needs none.
-void sort_list(entry_list& list, const sort_keys& keys) {
-    if (list.count < 2) return;
-    if (sort_by_packed_keys(&list.head, &list.tail, list.count, keys)) return;
+// there, else by merging the list itself, which needs none. Writes the sorted entries to
+// listed (where it is not null) and returns true, or false where the merge of the list
+// itself, which keeps no order, sorted them.
+bool sort_list(entry_list& list, const sort_keys& keys, file_entry** listed) {
+    if (list.count < 2) {
+        if (listed && list.head) listed[0] = list.head;
+        return true;
+    }
+    if (sort_by_packed_keys(&list.head, &list.tail, list.count, keys, listed)) return true;
     running_keys = &keys;
     list.head = static_cast<file_entry*>(
         merge_sort_list(list.head, offsetof(file_entry, next), compare_running, list_sentinel));
     list.tail = list.head;
     while (list.tail->next) list.tail = list.tail->next;
+    return false;
+}
+
+// Lists shorter than this are walked without their order in an array: their entries
+// lie in few enough pages that asking one entry ahead is enough, and the array would
+// only add to the listing's memory.
+const size_t LISTED_ORDER_FROM = size_t{SORT_KEY_BLOCK} * 32;
+
+// Room for the sorted list's order, for a long list where the build sorts by packed keys
+// (the DOS build, whose heap is full of entries, keeps none); null without the memory.
+file_entry** take_listed_order(size_t count) {
+    if (SORT_KEY_BLOCK == 0 || count < LISTED_ORDER_FROM) return nullptr;
+    return static_cast<file_entry**>(rt_alloc(count * sizeof(file_entry*)));
 }
 
 }  // namespace
@@ -199,6 +218,7 @@ int cmp_time_rev(const void* a, const void* b) { return cmp_time(b, a); }
 // With dir_first the directories and the files are sorted apart and then joined: a stable
 // sort by the keys followed by a stable one that puts directories first gives the same.
 void order_file_list(void) {
+    forget_listed_order();
     sort_keys keys;
     bool sorted = choose_keys(&keys);
     if (!sorted && !settings.dir_first) return;
@@ -208,8 +228,11 @@ void order_file_list(void) {
     if (dirs.tail) dirs.tail->next = nullptr;
     if (files.tail) files.tail->next = nullptr;
     if (sorted) {
-        sort_list(dirs, keys);
-        sort_list(files, keys);
+        file_entry** listed = take_listed_order(dirs.count + files.count);
+        bool kept = sort_list(dirs, keys, listed);
+        kept = sort_list(files, keys, listed ? listed + dirs.count : nullptr) && kept;
+        if (kept && listed) keep_listed_order(listed, dirs.count + files.count);
+        else if (listed) rt_free(listed);
     }
     if (dirs.tail) dirs.tail->next = files.head;
     file_list = dirs.head ? dirs.head : files.head;

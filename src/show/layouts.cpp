@@ -32,8 +32,10 @@ void show_across(void) {
     cell_printer print = prepare_cells();
     show_header();
     unsigned count = 0;
-    for (const file_entry* e = file_list; e; e = e->next) {
+    size_t index = 0;
+    for (const file_entry* e = file_list; e; e = e->next, ++index) {
         prefetch_entry(e->next);   // the next entry arrives while this one is formatted
+        prefetch_entry(listed_ahead(index));
         print(e);
         if (++count == cells_per_row) {
             put_newline();
@@ -115,8 +117,10 @@ void show_down(void) {
     unsigned rows = n / cells;
     unsigned rem = n % cells;
     const file_entry* next_of_column[CELL_PRINTER_COUNT];
+    size_t index_of_column[CELL_PRINTER_COUNT];   // where next_of_column is in the list
     next_of_column[0] = file_list;
     for (unsigned k = 1; k < cells; ++k) next_of_column[k] = column_starts[slot_of(cells, k)];
+    for (unsigned k = 0; k < cells; ++k) index_of_column[k] = start_index(n, cells, k);
     if (rem > 0) ++rows;
 
     show_header();
@@ -125,8 +129,10 @@ void show_down(void) {
         unsigned k = s % cells;
         if (s < n && next_of_column[k]) {
             prefetch_entry(next_of_column[k]->next);   // arrives while the row is formatted
+            prefetch_entry(listed_ahead(index_of_column[k]));
             print(next_of_column[k]);
             next_of_column[k] = next_of_column[k]->next;
+            ++index_of_column[k];
         } else {
             put_repeat(settings.colorframe, ' ', cell_widths[cells]);
         }

@@ -201,6 +201,22 @@ TEST_F(Failures, WithoutHomeThePasswordDatabaseNamesTheFolder) {
     EXPECT_EQ("[exit 0]\n" + default_file_bytes(), r.out);   // and nothing in the working directory
 }
 
+// A HOME that names no folder (a system user's /nonexistent, a home not mounted yet) is no
+// place either: the home folder itself is never made.
+TEST_F(Failures, AHomeThatIsNotThereIsNotMade) {
+    e2e::run_options o = options({"-k"});
+    o.env["HOME"] = top / "missing/home";
+    o.env.erase("XDG_CONFIG_HOME");
+    o.unset.push_back("XDG_CONFIG_HOME");
+    e2e::make_file(cwd + "/listed.txt", 5);
+    e2e::run_result r = e2e::run(o);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(0, r.exit_code);
+    EXPECT_NE(std::string::npos, r.out.find("listed.txt"));
+    EXPECT_FALSE(e2e::fs::exists(top / "missing"));
+    EXPECT_FALSE(e2e::fs::exists(cwd + "/zavl.ini"));
+}
+
 TEST_F(Failures, APerUserPathTooLongIsReportedOnceAndNothingIsWritten) {
     std::string deep = top / std::string(4200, 'd');
     e2e::run_options o = options({"-k"});

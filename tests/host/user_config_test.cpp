@@ -1,5 +1,6 @@
-// The place of the per-user configuration file: XDG_CONFIG_HOME, else HOME, else the home
-// folder that the password database names, when it exists; none otherwise.
+// The place of the per-user configuration file: XDG_CONFIG_HOME, else HOME (none when
+// nothing is there), else the home folder that the password database names, when it
+// exists; none otherwise.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -49,8 +50,10 @@ TEST(UserConfig, PlaceByEnvironment) {
         std::string file;
     } const cases[] = {
         {"/cfg", "/home/me", "/cfg/zavl/zavl.ini"},
-        {"relative", "/home/me", "/home/me/.config/zavl/zavl.ini"},   // not absolute: not used
-        {std::nullopt, "/home/me", "/home/me/.config/zavl/zavl.ini"},
+        {"relative", "/tmp", "/tmp/.config/zavl/zavl.ini"},   // not absolute: not used
+        {std::nullopt, "/tmp", "/tmp/.config/zavl/zavl.ini"},
+        {std::nullopt, "/tmp/no-home-of-zavl/here", ""},   // a home that is not there is none
+        {std::nullopt, "/etc/passwd", "/etc/passwd/.config/zavl/zavl.ini"},   // reported when written
         {"", "", database_file()},
         {std::nullopt, std::nullopt, database_file()},
         {std::nullopt, "relative/home", database_file()},

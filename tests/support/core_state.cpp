@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "rt/rt.h"
 #include "rt/rt_host_hooks.h"
+#include "scan/file_list.h"
 #include "scan/qualified_files.h"
 
 void reset_core_state() {
@@ -12,6 +13,7 @@ void reset_core_state() {
     for (unsigned i = 0; i < target_spec_count; ++i) rt_free(target_specs[i]);
     target_spec_count = 0;
     forget_qualified_files();
+    forget_listed_order();
     exclude_spec_count = 0;
     batch_before[0] = 0;
     batch_after[0] = 0;

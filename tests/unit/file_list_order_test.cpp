@@ -112,6 +112,10 @@ protected:
                                      << " long " << int(long_names) << " dirs first "
                                      << int(dir_first) << " entries " << entries.size();
         ASSERT_EQ(got.empty() ? nullptr : got.back(), file_list_tail);
+        if (listed_order) {
+            ASSERT_EQ(got.size(), listed_count);
+            ASSERT_TRUE(std::equal(got.begin(), got.end(), listed_order)) << "the kept order is the list's";
+        }
     }
 
     // Names of a few beginnings and many numbers, as a folder of generated files has them,
@@ -170,12 +174,14 @@ TEST_F(OrderFileList, LongListsEqualThePassesOneByOne) {
     }
 }
 
-// Sixty-six runs: a tournament of 128 leaves, most of them empty.
+// Sixty-six runs: a tournament of 128 leaves, most of them empty. A list this long keeps
+// its sorted order in an array as well, which must be the list's.
 TEST_F(OrderFileList, ManyRunsKeepTheOrder) {
     std::mt19937 random(13);
     const size_t block = SORT_KEY_BLOCK ? SORT_KEY_BLOCK : 2048;
     make_entries(block * 65 + 5, random);
     check(tables[2], 1, 1);
+    EXPECT_EQ(SORT_KEY_BLOCK > 0, listed_order != nullptr) << "a list this long keeps its order in an array";
     check(tables[1], 0, 1);
     check(tables[4], 1, 0);
 }
