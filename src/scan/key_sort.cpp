@@ -100,7 +100,7 @@ void put_number(uint64_t value, unsigned width, uint8_t* out) {
     }
 }
 
-void put_part(const file_entry* e, const part_layout& part, uint8_t* bytes) {
+inline void put_part(const file_entry* e, const part_layout& part, uint8_t* bytes) {
     uint8_t* out = bytes + part.offset;
     switch (part.field) {
     case FIELD_BASE: put_text(e->base, rt_strlen(e->base), part.width, out); break;
@@ -113,7 +113,7 @@ void put_part(const file_entry* e, const part_layout& part, uint8_t* bytes) {
     }
 }
 
-uint64_t big_endian(const uint8_t* b) {
+inline uint64_t big_endian(const uint8_t* b) {
     return uint64_t{b[0]} << 56 | uint64_t{b[1]} << 48 | uint64_t{b[2]} << 40 | uint64_t{b[3]} << 32 |
            uint64_t{b[4]} << 24 | uint64_t{b[5]} << 16 | uint64_t{b[6]} << 8 | uint64_t{b[7]};
 }
@@ -121,7 +121,7 @@ uint64_t big_endian(const uint8_t* b) {
 // The bytes A to Z of the masked bytes of a word made a to z, all eight at once: a byte
 // is one of them when its low seven bits reach 'A' but not past 'Z' and its top bit is
 // clear; adding 0x20 is setting bit 5.
-uint64_t fold_word(uint64_t word, uint64_t mask) {
+inline uint64_t fold_word(uint64_t word, uint64_t mask) {
     const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
     uint64_t low7 = word & ~tops;
     uint64_t from_a = low7 + (0x80 - 'A') * ones;
@@ -131,7 +131,7 @@ uint64_t fold_word(uint64_t word, uint64_t mask) {
 }
 
 // A descending key packs every byte inverted, which reverses its order.
-entry_key key_of(file_entry* e, const key_order& order) {
+inline entry_key key_of(file_entry* e, const key_order& order) {
     uint8_t bytes[KEY_BYTES] = {};
     put_part(e, order.parts[0], bytes);
     if (order.parts[1].width) put_part(e, order.parts[1], bytes);

@@ -14,14 +14,12 @@
 
 #include "scan/dos_services.h"
 #include "scan/alias_tables_host.h"
+#include "scan/walk_nodes_host.h"
 #include "scan/wildcards_host.h"
 
 enum : uint16_t { NO_SLOT = 0xFFFF };
 
-struct ahead_reading;       // walk_nodes_host.h
-struct folder_descriptor;
 struct stat_batches;        // stat_batches_host.h
-struct walk_node;
 
 struct host_search {
     bool     used = false;
@@ -49,7 +47,7 @@ struct host_search {
     bool     walk = false;                      // a step of the tree walk (walk_host.h)
     std::shared_ptr<walk_node> step_node;       // walk: its folder's node
     std::shared_ptr<folder_descriptor> walk_folder;   // walk: holds dir_fd, the walk's
-    std::shared_ptr<ahead_reading> ahead;       // walk: entries a worker read, listed first
+    std::unique_ptr<ahead_reading> ahead;       // walk: entries a worker read, listed first
     size_t   ahead_at = 0;
     std::vector<std::string> found_folders;     // walk: folders read from dir_fd, in order
 };

@@ -98,16 +98,20 @@ void add_number(unsigned long value, unsigned width, char fill) {
     add_bytes(p, n);
 }
 
+// The two digits of a value below 100 at at: every field of a DOS date and time word is
+// (the widest, the hours and the minutes, hold 5 and 6 bits; the year goes by century).
+void put_two_digits(char* at, unsigned value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
 // "%02d", the commonest field: the day, the month, the hours, minutes and seconds.
 void add_two_digits(unsigned value) {
     if (value >= 100) {
         add_number(value, 2, '0');
         return;
     }
-    if (char* at = take(2)) {
-        at[0] = static_cast<char>('0' + value / 10);
-        at[1] = static_cast<char>('0' + value % 10);
-    }
+    if (char* at = take(2)) put_two_digits(at, value);
 }
 
 // "%Ns" of a size grouped with commas.
@@ -238,20 +242,25 @@ void one_column_cell(const file_entry* e) {
         end_field(settings.colorattr);
     }
     entry_stamp s = decode_stamp(e->date, e->time);
-    add_three(month_name(s.month));              // "%3s %02d, %04lu "
-    add_char(' ');
-    add_two_digits(s.day);
-    add_text(", ");
-    add_two_digits(s.year / 100);                // a year of four digits
-    add_two_digits(s.year % 100);
-    add_char(' ');
+    if (char* at = take(13)) {                   // "%3s %02d, %04lu "
+        rt_memcpy(at, month_name(s.month), 3);
+        at[3] = ' ';
+        put_two_digits(at + 4, s.day);
+        at[6] = ',';
+        at[7] = ' ';
+        put_two_digits(at + 8, s.year / 100);    // a year of four digits
+        put_two_digits(at + 10, s.year % 100);
+        at[12] = ' ';
+    }
     end_field(settings.colordate);
-    add_two_digits(s.hours);                     // "%02d:%02d:%02d "
-    add_char(':');
-    add_two_digits(s.minutes);
-    add_char(':');
-    add_two_digits(s.seconds);
-    add_char(' ');
+    if (char* at = take(9)) {                    // "%02d:%02d:%02d "
+        put_two_digits(at, s.hours);
+        at[2] = ':';
+        put_two_digits(at + 3, s.minutes);
+        at[5] = ':';
+        put_two_digits(at + 6, s.seconds);
+        at[8] = ' ';
+    }
     end_field(settings.colortime);
     uint8_t color = name_color_of(e);
     const char* before = e->is_dir ? "[" : "";

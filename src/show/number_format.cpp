@@ -31,19 +31,24 @@ char* format_wide(const wide_count* counter, char* out) {
     return out;
 }
 
-// The digits are written from the right in one pass, a comma before every fourth.
+// The digits are written from the right in one pass, three and a comma at a time: one
+// division by 1000 a group (the DOS build divides 32-bit numbers in a library call).
 char* group_ulong(uint32_t value, char* end) {
     char* p = end;
-    unsigned in_group = 0;
+    while (value >= 1000) {
+        unsigned group = static_cast<unsigned>(value % 1000);
+        value /= 1000;
+        p -= 4;
+        p[0] = ',';
+        p[1] = static_cast<char>('0' + group / 100);
+        p[2] = static_cast<char>('0' + group / 10 % 10);
+        p[3] = static_cast<char>('0' + group % 10);
+    }
+    unsigned rest = static_cast<unsigned>(value);
     do {
-        if (in_group == 3) {
-            *--p = ',';
-            in_group = 0;
-        }
-        *--p = static_cast<char>('0' + value % 10);
-        value /= 10;
-        ++in_group;
-    } while (value);
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest);
     return p;
 }
 

@@ -146,18 +146,24 @@ void put_padded(uint8_t color, const char* text, size_t bytes, size_t columns, s
 
 // One size counter's cell: its figure, comma-grouped in 64 bits whichever free-space call
 // answered (a tree on a drive of the classic call may pass 4 GiB too), right-aligned in
-// width columns (wider when the figure is), after blanks more spaces. Written as it is drawn, so a directory
-// that shows its totals only formats nothing else.
+// width columns (wider when the figure is), after blanks more spaces. Written as it is
+// drawn, so a directory that shows its totals only formats nothing else; a figure below
+// 2^32 (most of them) is grouped straight into the cell.
 constexpr unsigned SIZE_CELL_CAP = unsigned{WIDE_TEXT_CAP} + TOTALS_ONLY_BLANKS + TOTAL_WIDTH;
 void put_size(uint8_t color, const wide_count* count, unsigned which, size_t width, size_t blanks) {
     char cell[SIZE_CELL_CAP];
     char* end = cell + SIZE_CELL_CAP - 1;
     *end = 0;
-    const char* figure = format_wide(count, wide_texts[which]);
-    size_t length = rt_strlen(figure);
-    char* start = end - length;
-    rt_memcpy(start, figure, length);
-    for (size_t shown = length; shown < width; ++shown) *--start = ' ';
+    char* start;
+    if (count->high == 0) {
+        start = group_ulong(count->low, end);
+    } else {
+        const char* figure = format_wide(count, wide_texts[which]);
+        size_t length = rt_strlen(figure);
+        start = end - length;
+        rt_memcpy(start, figure, length);
+    }
+    for (size_t shown = static_cast<size_t>(end - start); shown < width; ++shown) *--start = ' ';
     for (size_t i = 0; i < blanks; ++i) *--start = ' ';
     put_piece(color, start, static_cast<size_t>(end - start));
 }

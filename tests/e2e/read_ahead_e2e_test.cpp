@@ -128,8 +128,12 @@ TEST_F(ReadAheadEndToEnd, FoldersThatCannotBeReadAreTheSameWithAndWithout) {
     e2e::make_dir(at("shut/list_only/sub"));
     e2e::make_file(at("shut/pass_only/f"), 30);
     e2e::make_file(at("shut/pass_only/open/f"), 40);
+    // Names enough for several blocks, none of them to be looked at: their statx calls fail
+    // in the workers' batches.
+    for (int i = 0; i < 3000; ++i) e2e::make_file(at("shut/big_list_only/n" + std::to_string(i)), 1);
     chmod(at("shut/none").c_str(), 0);
     chmod(at("shut/list_only").c_str(), 0444);
+    chmod(at("shut/big_list_only").c_str(), 0444);
     chmod(at("shut/pass_only").c_str(), 0111);
     chmod(drive.c_str(), 0755);
     let_it_age();
@@ -137,6 +141,7 @@ TEST_F(ReadAheadEndToEnd, FoldersThatCannotBeReadAreTheSameWithAndWithout) {
     EXPECT_NE(std::string::npos, plain.err.find("Permission denied")) << plain.err;
     expect_same_for_every_setting({"-kpd", "T:\\"}, user);
     expect_same_for_every_setting({"-kp1", "T:\\shut\\list_only"}, user);
+    expect_same_for_every_setting({"-kp1", "T:\\shut\\big_list_only"}, user);
 }
 
 // Every level holds a second folder, so the walk wants a descriptor for each level it has
