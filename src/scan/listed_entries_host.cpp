@@ -40,10 +40,8 @@ bool ready_for_batches(host_search& search) {
 bool read_name_block(host_search& search) {
     if (!search.reading) return false;
     if (!search.block) search.block = take_entry_block(NAME_BLOCK_BYTES);
-    // A folder's first block is where its reading waits for the disk, if it does.
-    int64_t watched = search.walk && search.blocks_read == 0 ? start_disk_watch() : 0;
     ssize_t got = getdents64(search.dir_fd, search.block.get(), NAME_BLOCK_BYTES);
-    if (watched) end_disk_watch(watched);
+    if (search.walk && search.blocks_read == 0) note_folder_read();
     if (got <= 0) {
         search.reading = false;
         search.read_through = got == 0;

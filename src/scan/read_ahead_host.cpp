@@ -32,7 +32,8 @@ struct pool {
     bool                    counted = false;   // allowed is known
     unsigned                allowed = 0;    // workers the process may have
     unsigned                on_disk_wait = 0;   // workers it may have once the searches wait for the disk
-    unsigned                disk_waits = 0;     // readings that waited for the disk so far
+    unsigned                disk_waits = 0;     // looks that found the disk waited for so far
+    unsigned                folders_read = 0;   // folders the walk's searches read since the last look
     long                    blocks_seen = 0;    // blocks the program's thread had read from disks then
     bool                    every_reading_waits = false;   // for tests
     unsigned                started = 0;    // workers made so far
@@ -81,11 +82,12 @@ long blocks_read_from_disk() {
     return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_inblock : 0;
 }
 
-// Whether the reading that began at started waited for the disk: slower than one from memory,
-// and the thread asked a disk for blocks since the last reading that was looked at.
-bool waited_for_disk(pool& p, int64_t started) {
+// Whether the folders read since the last look waited for the disk: the thread asked a disk
+// for blocks meanwhile.
+bool waited_for_disk(pool& p) {
     if (p.every_reading_waits) return true;
-    if (now_nanoseconds() - started < DISK_WAIT_NANOSECONDS) return false;
+    if (++p.folders_read < DISK_CHECK_FOLDERS) return false;
+    p.folders_read = 0;
     long blocks = blocks_read_from_disk();
     bool read = blocks > p.blocks_seen;
     p.blocks_seen = blocks;
@@ -252,13 +254,11 @@ unsigned read_ahead_workers() {
     return p.allowed;
 }
 
-int64_t start_disk_watch() { return the_pool().on_disk_wait ? now_nanoseconds() : 0; }
-
 // While workers may still come for disk waits none runs: the program's thread alone touches
 // the counts. The number allowed changes under the lock, which add_worker reads it with.
-void end_disk_watch(int64_t started) {
+void note_folder_read() {
     pool& p = the_pool();
-    if (!started || !p.on_disk_wait || !waited_for_disk(p, started)) return;
+    if (!p.on_disk_wait || !waited_for_disk(p)) return;
     if (++p.disk_waits < DISK_WAITS_TO_START) return;
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
     p.allowed = p.on_disk_wait;

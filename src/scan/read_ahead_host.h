@@ -21,7 +21,7 @@
 // the folders come from memory, workers would only take turns with the program's thread on
 // its one processor. But a folder read from the disk leaves that processor idle: once the
 // walk's searches have waited for the disk DISK_WAITS_TO_START times, DISK_WAIT_WORKERS
-// workers may come, whose readings wait for the disk side by side (start_disk_watch). The
+// workers may come, whose readings wait for the disk side by side (note_folder_read). The
 // environment variable named after the program with "_READ_AHEAD" appended
 // (ZAVL_READ_AHEAD) sets the number: "off" or 0 for none, a number for that many (at most
 // WORKER_LIMIT) from the start.
@@ -36,8 +36,9 @@
 enum { WORKER_CAP = 6, WORKER_LIMIT = 64 };
 // On one core: four workers overlapped the most reads (the 300,000-file tree read from the
 // disk took 0.57 of the time without them; two 0.59, six 0.64, twelve 0.68); two waits, so
-// that one reading slowed by something else starts none.
-enum { DISK_WAIT_WORKERS = 4, DISK_WAITS_TO_START = 2 };
+// that a lone folder or page of the program read from the disk starts none. The disk is
+// looked at once every DISK_CHECK_FOLDERS folders (a look is a system call).
+enum { DISK_WAIT_WORKERS = 4, DISK_WAITS_TO_START = 2, DISK_CHECK_FOLDERS = 32 };
 
 // One piece of work: run without the lock, then finish with it held. Taking a task makes
 // nothing (its parts are shared pointers to what its source made): a worker allocates only
@@ -81,17 +82,13 @@ unsigned workers_for(const char* setting, unsigned cores);
 // the text (null when unset) leaves the number to the cores and there is one; else none.
 unsigned disk_wait_workers_for(const char* setting, unsigned cores);
 
-// The watch over one reading of a folder by the walk's search (its first block of names),
-// while workers may still come for disk waits: start gives the time, 0 when nothing is
-// watched (workers are allowed already, or never will be). A reading waited for the disk
-// when it took longer than a reading from memory does (DISK_WAIT_NANOSECONDS) and the thread
-// asked a disk for blocks meanwhile (its count of blocks read grew; a thread only preempted
-// by others, or waiting for a pipe, reads none). Called by the program's own thread, without
-// the lock.
-enum : int64_t { DISK_WAIT_NANOSECONDS = 25000 };
-int64_t start_disk_watch();
-void end_disk_watch(int64_t started);
-// For tests: every reading watched counts as one that waited for the disk.
+// The walk's search has read a folder's first block of names. While workers may still come
+// for disk waits, every DISK_CHECK_FOLDERS folders count as a wait when the program's thread
+// asked a disk for blocks meanwhile (its count of blocks read grew: what comes from memory
+// counts none, and a thread that others preempt or that waits for a pipe reads none).
+// Called by the program's own thread, without the lock.
+void note_folder_read();
+// For tests: every folder read counts as a wait for the disk.
 void count_readings_as_disk_waits(bool every);
 
 // The sources of work, asked in this order with the lock held: true with a task.

@@ -220,6 +220,9 @@ TEST_F(ReadAhead, OnOneCoreWorkersStartOnlyWhenTheReadingsWaitForTheDisk) {
     let_it_age();
     std::vector<std::string> listing = walk(PLAN_LISTING);
     walk_counts before = walk_counts_so_far();
+    // Two walks: more folders than the looks at the disk that would start the workers.
+    static_assert((1 + WIDE_TOPS * 4) * 2 >= DISK_CHECK_FOLDERS * DISK_WAITS_TO_START, "too few folders");
+    EXPECT_EQ(listing, walk(PLAN_TREE_WALK));
     EXPECT_EQ(listing, walk(PLAN_TREE_WALK, give_workers_time(nullptr, 4)));
     EXPECT_EQ(0u, read_ahead_workers()) << "readings from memory start no worker";
     EXPECT_EQ(0u, walk_counts_so_far().taken - before.taken);
