@@ -40,6 +40,11 @@ struct stat_batches {
     std::deque<std::shared_ptr<stat_batch>> queue;   // in the order listed; the front is served
     size_t first_waiting = 0;                         // no batch of the queue before it waits
     size_t queued_names = 0;
+    // The front batch, made, whose entries the search is taking: only the search reads it, so
+    // its entries are taken without the lock. Once they are all taken it is served, and
+    // leaves the queue when the search takes the lock for the next one.
+    std::shared_ptr<stat_batch> serving;
+    bool   served = false;
     size_t at = 0;                                    // next name of the front batch
     int    running = 0;                               // batches workers are making
 };
@@ -150,10 +155,20 @@ void top_up(host_search& search, stat_batches& batches) {
     }
 }
 
-// The front batch, made: by a worker, or by the search when no worker has begun it or a
-// worker gave it up. Null when the queue is empty.
+// Drops the front batch from the queue once it is served (the lock held).
+void drop_served(stat_batches& batches) {
+    if (!batches.served) return;
+    batches.served = false;
+    batches.queued_names -= batches.queue.front()->names.size();
+    batches.queue.pop_front();
+    if (batches.first_waiting > 0) --batches.first_waiting;
+}
+
+// The next front batch, made: by a worker, or by the search when no worker has begun it or
+// a worker gave it up. Null when the queue is empty.
 std::shared_ptr<stat_batch> front_made(stat_batches& batches) {
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
+    drop_served(batches);
     if (batches.queue.empty()) return nullptr;
     std::shared_ptr<stat_batch> front = batches.queue.front();
     if (front->state != batch_state::done) note_result_missing();
@@ -217,24 +232,25 @@ void queue_table_block(host_search& search, const table_block& block) {
 bool next_batched(host_search& search, const char** name, host_entry* entry) {
     stat_batches& batches = *search.batches;
     for (;;) {
-        top_up(search, batches);
-        std::shared_ptr<stat_batch> front = front_made(batches);
-        if (!front) return false;
-        while (batches.at < front->names.size()) {
+        if (!batches.serving) {
+            top_up(search, batches);
+            batches.serving = front_made(batches);
+            if (!batches.serving) return false;
+            batches.at = 0;
+        }
+        const stat_batch& front = *batches.serving;
+        while (batches.at < front.names.size()) {
             size_t i = batches.at++;
             scan_tick();
-            if (!front->found[i]) continue;
-            *entry = front->entries[i];
-            *name = front->names[i].name;
-            if (!front->positions.empty()) search.found_position = front->positions[i];
+            if (!front.found[i]) continue;
+            *entry = front.entries[i];
+            *name = front.names[i].name;
+            if (!front.positions.empty()) search.found_position = front.positions[i];
             if (keep_found(search, *name, *entry)) return true;
         }
-        if (front->error) note_unread_entry(front->error);
-        std::unique_lock<std::mutex> hold = hold_ahead_lock();
-        batches.queue.pop_front();
-        if (batches.first_waiting > 0) --batches.first_waiting;
-        batches.queued_names -= front->names.size();
-        batches.at = 0;
+        if (front.error) note_unread_entry(front.error);
+        batches.serving.reset();
+        batches.served = true;
     }
 }
 
