@@ -28,6 +28,10 @@ uint64_t big_endian_word(const unsigned char* bytes) {
 }
 
 name_key key_of(const std::string& name, size_t position) {
+    if (name.size() >= KEY_BYTES) {
+        const unsigned char* whole = reinterpret_cast<const unsigned char*>(name.data());
+        return name_key{big_endian_word(whole), big_endian_word(whole + 8), position};
+    }
     unsigned char bytes[KEY_BYTES] = {};
     std::memcpy(bytes, name.data(), std::min(name.size(), sizeof bytes));
     return name_key{big_endian_word(bytes), big_endian_word(bytes + 8), position};

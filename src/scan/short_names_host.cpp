@@ -237,10 +237,39 @@ uint64_t& number_of(alias_numbers* numbers, const alias_text& key, uint64_t fres
     return slot.number;
 }
 
-uint64_t first_with_digits_of(uint64_t number) {
-    uint64_t first = 1;
-    while (number >= first * 10) first *= 10;
-    return first;
+// The numbers of one digit count: the first of them and the count.
+struct digit_run {
+    uint64_t first;
+    size_t   digits;
+};
+
+digit_run digit_run_of(uint64_t number) {
+    digit_run run{1, 1};
+    while (number >= run.first * 10) {
+        run.first *= 10;
+        ++run.digits;
+    }
+    return run;
+}
+
+// The first alias of a run of tails of one digit count (~1, ~10, ~100 ...), as with_tail
+// makes it.
+alias_text first_of_run(const basis& b, const digit_run& run) {
+    static const char tail[] = "~10000000000000000000";
+    size_t tail_length = run.digits + 1;
+    size_t keep = std::min<size_t>(b.primary_length, 8 - std::min<size_t>(tail_length, 8));
+    return alias_of_parts(b, keep, tail, tail_length);
+}
+
+// The alias with_tail(b, number) makes, from the first alias of number's run: the same but
+// for the digits, written in their place. A tail of more than 7 digits does not fit whole
+// (it is made anew).
+alias_text in_run(const alias_text& first, const basis& b, const digit_run& run, uint64_t number) {
+    if (run.digits > 7) return with_tail(b, number);
+    alias_text alias = first;
+    size_t at = std::min<size_t>(b.primary_length, 8 - (run.digits + 1)) + run.digits;
+    for (size_t i = 0; i < run.digits; ++i, number /= 10) alias.text[at - i] = static_cast<char>('0' + number % 10);
+    return alias;
 }
 
 // A name of the list with its basis, in the byte order of the names.
@@ -275,11 +304,12 @@ void give_tails(const std::vector<ranked_name>& ranked, const std::vector<size_t
         const basis& b = ranked[i].b;
         uint64_t& number = number_of(&next_tail, without_tail(b), 1);
         for (;;) {
-            uint64_t first = first_with_digits_of(number);
-            uint64_t& low = number_of(&lowest_free, with_tail(b, first), first);
+            digit_run run = digit_run_of(number);
+            alias_text first = first_of_run(b, run);
+            uint64_t& low = number_of(&lowest_free, first, run.first);
             number = std::max(number, low);
-            if (number >= first * 10) continue;   // the run is full: on to more digits
-            alias_text alias = with_tail(b, number);
+            if (number >= run.first * 10) continue;   // the run is full: on to more digits
+            alias_text alias = in_run(first, b, run, number);
             low = ++number;
             if (!names_83.has(alias)) {
                 (*given)[i] = alias;
