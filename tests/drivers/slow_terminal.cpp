@@ -59,7 +59,10 @@ std::string shown(const std::string& bytes) {
     std::string text;
     for (char c : bytes) {
         if (c == '\x1b') text += "^[";
-        else if (static_cast<unsigned char>(c) < 0x20) text += "^" + std::string(1, static_cast<char>(c + 0x40));
+        else if (static_cast<unsigned char>(c) < 0x20) {
+            text += '^';
+            text += static_cast<char>(c + 0x40);
+        }
         else text += c;
     }
     return text;
