@@ -126,6 +126,11 @@ void out_decoded(const char* bytes, size_t n) {
     run_out_hook();
     out_total += n;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    // A line end (one ASCII byte), written once per line of a listing, is taken as it is.
+    if (n == 1 && p[0] < 0x80 && out_used < sizeof out_buffer) {
+        out_buffer[out_used++] = bytes[0];
+        return;
+    }
     size_t start = 0;
     for (size_t i = 0; i < n; ++i) {
         if (!out_is_terminal) {

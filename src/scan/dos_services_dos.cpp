@@ -138,7 +138,12 @@ int short_find_first(const char* path, uint8_t mask, find_record* record) {
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_FIND_FIRST << 8));
     regs.cx = mask;
     regs.dx = near_offset(path_for_dos(path, room));
-    if (!dos_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
+    if (!dos_call(regs)) {
+        uint16_t error = regs.ax ? regs.ax : 0xFFFF;
+        note_find_first(error);
+        return error;
+    }
+    note_find_first(0);
     record_from_dta(search_dta, record);
     return 0;
 }

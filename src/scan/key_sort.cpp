@@ -334,12 +334,21 @@ struct tournament {
     size_t     leaves;     // a power of two, at least the run count
     key_order  order;
 
+    // A used-up leaf holds the highest keys, so that the numbers alone decide nearly every
+    // match; only equal keys ask whether a leaf is used up (it loses) and then the
+    // comparators.
     bool beats(uint32_t a, uint32_t b) const {
-        if (!heads[b].entry) return true;
-        if (!heads[a].entry) return false;
-        int by_order = compare(heads[a], heads[b], order);
-        return by_order < 0 || (by_order == 0 && a < b);
+        const entry_key& x = heads[a];
+        const entry_key& y = heads[b];
+        if (x.high != y.high) return x.high < y.high;
+        if (x.low != y.low) return x.low < y.low;
+        if (!y.entry) return true;
+        if (!x.entry) return false;
+        int by_tie = order.complete ? 0 : compare_tie(x.entry, y.entry, order);
+        return by_tie < 0 || (by_tie == 0 && a < b);
     }
+
+    void use_up(uint32_t leaf) { heads[leaf] = entry_key{~uint64_t{0}, ~uint64_t{0}, nullptr}; }
 
     // Every match played once, from the leaves up; returns the overall winner.
     uint32_t play_all() {
@@ -357,7 +366,7 @@ struct tournament {
     // after that: a head usually waits several rounds before it is taken.
     void advance(uint32_t leaf, file_entry* next) {
         if (!next) {
-            heads[leaf].entry = nullptr;
+            use_up(leaf);
             return;
         }
         prefetch_entry(next->next);
@@ -367,7 +376,7 @@ struct tournament {
     // Merges the runs; writes the entries in order to listed as well, where it is not null.
     entry_run merge(const entry_run* runs, size_t count, file_entry** listed) {
         for (size_t i = 0; i < leaves; ++i) {
-            heads[i].entry = nullptr;
+            use_up(static_cast<uint32_t>(i));
             if (i < count) advance(static_cast<uint32_t>(i), runs[i].head);
         }
         file_entry* head = nullptr;

@@ -65,6 +65,33 @@ TEST_F(DosServicesBinding, ShortSearchReturnsTheRecordDosWrote) {
     EXPECT_NE(0, short_find_next(&found));
 }
 
+// Fault: the short-name search did not note its error, so search_failure() answered for
+// the last long-name search instead: a folder DOS refused to search (access denied on a
+// network drive, a drive not ready after Fail at the critical-error prompt) was listed as
+// "No matching files found" with exit code 0, and after a refused long-name search a short
+// one that only found nothing counted as a folder that could not be read.
+TEST_F(DosServicesBinding, ShortSearchesTellRefusedFoldersFromEmptyOnes) {
+    enum : uint16_t { ACCESS_DENIED = 0x05, NOT_READY = 0x15 };
+    kernel_config config = tree_drive();
+    config.refused_directories["E:\\LOCKED"] = ACCESS_DENIED;
+    config.refused_directories["A:"] = NOT_READY;
+    scripted_kernel_reset(config);
+    find_record found{};
+    EXPECT_NE(0, short_find_first("E:\\LOCKED\\*.*", ATTR_DIRECTORY, &found));
+    EXPECT_EQ(1, search_failure());
+    ASSERT_EQ(0, short_find_first("E:\\*.*", ATTR_DIRECTORY, &found));
+    EXPECT_EQ(0, search_failure());
+    EXPECT_NE(0, short_find_first("A:\\*.*", ATTR_DIRECTORY, &found));
+    EXPECT_EQ(1, search_failure());
+    EXPECT_NE(0, short_find_first("E:\\NOTHERE.*", ATTR_DIRECTORY, &found));
+    EXPECT_EQ(0, search_failure()) << "nothing matched";
+    lfn_find_data data{};
+    EXPECT_EQ(0, lfn_find_first("E:\\LOCKED\\*.*", 0, 0xFF, &data));
+    EXPECT_EQ(1, search_failure());
+    EXPECT_NE(0, short_find_first("E:\\A\\NOTHERE.*", ATTR_DIRECTORY, &found));
+    EXPECT_EQ(0, search_failure()) << "the short search answers for itself";
+}
+
 TEST_F(DosServicesBinding, LongSearchReturnsTheFindDataAndEndsClosed) {
     lfn_find_data found{};
     uint16_t handle = lfn_find_first("E:\\Long Dir One\\*.*", 0, 0xFF, &found);

@@ -86,6 +86,14 @@ std::string upper(std::string text) {
     return text;
 }
 
+// The error code with which DOS refuses to search the directory, 0 for none.
+uint16_t refusal(const std::string& name) {
+    for (const auto& [key, error] : config.refused_directories) {
+        if (upper(key) == upper(name)) return error;
+    }
+    return 0;
+}
+
 const std::vector<kernel_entry>* directory(const std::string& name) {
     for (const auto& [key, entries] : config.directories) {
         if (upper(key) == upper(name)) return &entries;
@@ -161,6 +169,7 @@ void fail(dos_regs& regs, uint16_t error) {
 void find_first(dos_regs& regs) {
     std::string dir, pattern;
     split_search(reinterpret_cast<const char*>(resolve(regs.ds, regs.dx)), &dir, &pattern);
+    if (uint16_t error = refusal(dir)) return fail(regs, error);
     const auto* entries = directory(dir);
     if (!entries) return fail(regs, ERROR_PATH_NOT_FOUND);
     uint8_t mask = static_cast<uint8_t>(regs.cx);
@@ -213,6 +222,7 @@ void lfn_find_first(dos_regs& regs) {
                  &search.pattern);
     search.allowed = static_cast<uint8_t>(regs.cx);
     search.required = static_cast<uint8_t>(regs.cx >> 8);
+    if (uint16_t error = refusal(search.directory)) return fail(regs, error);
     const auto* entries = directory(search.directory);
     if (!entries) return fail(regs, ERROR_PATH_NOT_FOUND);
     size_t at = next_match(*entries, 0, search.pattern, true, search.allowed, search.required);

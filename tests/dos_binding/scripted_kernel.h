@@ -38,6 +38,9 @@ struct kernel_config {
     // Directory "E:\\A" (no trailing backslash; a root is "E:") to its entries in
     // search order, "." and ".." included where wanted.
     std::map<std::string, std::vector<kernel_entry>> directories;
+    // Directories whose searches DOS refuses, with the error code it returns (a network
+    // drive's access denied, a drive not ready after Fail at the critical-error prompt).
+    std::map<std::string, uint16_t> refused_directories;
 };
 
 void scripted_kernel_reset(const kernel_config& config);

@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -290,7 +292,9 @@ TEST_F(Terminal, ABackgroundJobNeitherStopsNorOutlivesItsSignal) {
         pid_t child = child_of(std::stoi(s.pane_format("#{pane_pid}")));
         ASSERT_GT(child, 0);
         ASSERT_EQ(0, kill(child, SIGTERM));
-        ASSERT_EQ(0, kill(child, SIGCONT));   // as a shell's kill does for a stopped job
+        // As a shell's kill does for a stopped job; a job that has ended on the first signal
+        // (and been waited for) is no longer there to take it.
+        ASSERT_TRUE(kill(child, SIGCONT) == 0 || errno == ESRCH) << std::strerror(errno);
         int code = -1;
         ASSERT_TRUE(s.wait_for_exit(&code)) << s.capture_text();
         EXPECT_EQ(143, code);
