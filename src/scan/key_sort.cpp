@@ -255,11 +255,13 @@ void sort_ties(entry_key* keys, entry_key* scratch, size_t n, const key_order& o
 }
 
 // Keys of one block still to be sorted by their bytes from byte on: those before it
-// are equal.
+// are equal. Where a name is the first key, name_offset is where in the names the keys'
+// bytes begin: keys that tie on all their bytes are packed again from further on.
 struct key_range {
     uint32_t start;
     uint32_t count;
     uint32_t byte;
+    uint32_t name_offset;
 };
 
 // What the radix sort of a block works with: 256 counters and the ranges waiting.
@@ -278,12 +280,33 @@ void deal_by_byte(entry_key* keys, entry_key* scratch, const key_range& range, u
     uint32_t at = 0;
     for (unsigned value = 0; value < RADIX_VALUES; ++value) {
         uint32_t count = counts[value];
-        if (count > 1) room.pending[(*waiting)++] = key_range{range.start + at, count, index + 1};
+        if (count > 1) room.pending[(*waiting)++] = key_range{range.start + at, count, index + 1, range.name_offset};
         counts[value] = at;
         at += count;
     }
     for (size_t i = 0; i < range.count; ++i) scratch[counts[key_byte(keys[i], index)]++] = keys[i];
     rt_memcpy(keys, scratch, range.count * sizeof(entry_key));
+}
+
+// Where the keys lead with a name, keys equal in all their bytes are names equal so far:
+// when one of them goes on past them, all are packed again from there, and the sort goes
+// on by those bytes (a name that ended packs as zeros, below every byte of one that goes
+// on, as the comparator has it). True when they were packed again.
+bool repack_names(entry_key* keys, size_t n, uint32_t name_offset, const key_order& order) {
+    if (order.parts[0].field != FIELD_NAME_FOLDED || n <= RADIX_SHORT) return false;
+    size_t next = name_offset + KEY_BYTES;
+    bool goes_on = false;
+    for (size_t i = 0; i < n && !goes_on; ++i) goes_on = name_length_of(keys[i].entry) > next;
+    if (!goes_on) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const file_entry* e = keys[i].entry;
+        size_t length = name_length_of(e);
+        uint8_t bytes[KEY_BYTES] = {};
+        if (length > next) put_text(e->name + next, length - next, KEY_BYTES, bytes);
+        keys[i].high = fold_word(big_endian(bytes), ~uint64_t{0}) ^ order.invert[0];
+        keys[i].low = fold_word(big_endian(bytes + 8), ~uint64_t{0}) ^ order.invert[1];
+    }
+    return true;
 }
 
 // Sorts the n keys of a block stably by their packed bytes, from the highest byte down
@@ -294,12 +317,14 @@ void deal_by_byte(entry_key* keys, entry_key* scratch, const key_range& range, u
 void radix_sort_block(entry_key* keys, entry_key* scratch, size_t n, const key_order& order,
                       radix_room& room) {
     size_t waiting = 0;
-    room.pending[waiting++] = key_range{0, static_cast<uint32_t>(n), 0};
+    room.pending[waiting++] = key_range{0, static_cast<uint32_t>(n), 0, 0};
     while (waiting) {
         key_range range = room.pending[--waiting];
         entry_key* at = keys + range.start;
         unsigned index = first_differing_byte(at, range.count, range.byte);
-        if (index >= KEY_BYTES) sort_ties(at, scratch + range.start, range.count, order);
+        if (index >= KEY_BYTES && repack_names(at, range.count, range.name_offset, order)) {
+            room.pending[waiting++] = key_range{range.start, range.count, 0, range.name_offset + KEY_BYTES};
+        } else if (index >= KEY_BYTES) sort_ties(at, scratch + range.start, range.count, order);
         else if (range.count <= RADIX_SHORT) insertion_sort(at, range.count, order);
         else deal_by_byte(at, scratch + range.start, range, index, room, &waiting);
     }
