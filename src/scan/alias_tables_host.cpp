@@ -71,36 +71,25 @@ void keep_table(const struct stat& st, const std::string& path, std::shared_ptr<
     *oldest = std::move(fresh);
 }
 
-// The names of one block, at the table's end.
-table_block take_block_names(std::shared_ptr<char[]> bytes, ssize_t got, alias_table* table) {
-    table_block block{std::move(bytes), {}, table->names.size()};
-    for (ssize_t at = 0; at < got;) {
-        const dirent64* entry = reinterpret_cast<const dirent64*>(block.bytes.get() + at);
-        at += entry->d_reclen;
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        table->names.emplace_back(name);
-        table->kinds.push_back(entry->d_type);
-        block.names.push_back(listed_name{name, entry->d_type});
-    }
-    return block;
-}
-
 // The names and kinds of the directory open as dir_fd (at its start, as opened), read in
-// blocks through the descriptor itself, which is left at the end; each block but the last
-// handed to sink (when given) as the next one comes.
-std::shared_ptr<alias_table> read_table(int dir_fd, const table_block_sink& sink) {
+// blocks through the descriptor itself, which is left at the end.
+std::shared_ptr<alias_table> read_table(int dir_fd) {
     enum { BLOCK_BYTES = 32768 };
     auto table = std::make_shared<alias_table>();
-    table_block held{nullptr, {}, 0};
-    for (;;) {
-        std::shared_ptr<char[]> bytes(new char[BLOCK_BYTES]);
-        ssize_t got = getdents64(dir_fd, bytes.get(), BLOCK_BYTES);
-        if (got < 0) return nullptr;
-        if (got == 0) return table;
-        if (held.bytes && sink) sink(held);
-        held = take_block_names(std::move(bytes), got, table.get());
+    std::unique_ptr<char[]> block(new char[BLOCK_BYTES]);
+    ssize_t got;
+    while ((got = getdents64(dir_fd, block.get(), BLOCK_BYTES)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const dirent64* entry = reinterpret_cast<const dirent64*>(block.get() + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            table->names.emplace_back(name);
+            table->kinds.push_back(entry->d_type);
+        }
     }
+    if (got < 0) return nullptr;
+    return table;
 }
 }  // namespace
 
@@ -138,12 +127,11 @@ size_t alias_table::alias_owner(std::string_view name) const {
 
 bool alias_table::holds(std::string_view name) const { return exact_position(name) != folded_index::NO_MATCH; }
 
-std::shared_ptr<const alias_table> directory_aliases(int dir_fd, const std::string& path,
-                                                     const table_block_sink& sink) {
+std::shared_ptr<const alias_table> directory_aliases(int dir_fd, const std::string& path) {
     struct stat st;
     if (fstat(dir_fd, &st) != 0) return nullptr;
     if (std::shared_ptr<const alias_table> kept = kept_table(st)) return kept;
-    std::shared_ptr<alias_table> table = read_table(dir_fd, sink);
+    std::shared_ptr<alias_table> table = read_table(dir_fd);
     if (!table) return nullptr;
     if (settled_before_now(st)) keep_table(st, path, table);
     return table;

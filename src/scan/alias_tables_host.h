@@ -4,13 +4,11 @@
 #include <stddef.h>
 #include <sys/stat.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "scan/listed_entries_host.h"
 #include "scan/name_index_host.h"
 
 // The names of one directory in the order the host lists them, with their aliases (made
@@ -42,24 +40,11 @@ private:
 
 enum : size_t { NO_ALIAS_OWNER = static_cast<size_t>(-1) };
 
-// One block of names a table's reading took from its directory, while it reads on: the
-// names stand in bytes (held as long as it is), at positions first, first + 1, ... of the
-// table.
-struct table_block {
-    std::shared_ptr<char[]>  bytes;
-    std::vector<listed_name> names;
-    size_t                   first;
-};
-typedef std::function<void(const table_block& block)> table_block_sink;
-
 // The table of the directory open as dir_fd (opened by the host path path), built once and
 // kept while the directory does not change (a few recent directories are kept). Null when
 // it cannot be read. A table is read through dir_fd, which must be at its start (as
-// opened) and is then used up for reading entries. A table read now hands each block of
-// its names to sink, when given, once the next block shows that more follow (the last
-// block never: a directory of one block is read whole before anything is handed on).
-std::shared_ptr<const alias_table> directory_aliases(int dir_fd, const std::string& path,
-                                                     const table_block_sink& sink = nullptr);
+// opened) and is then used up for reading entries.
+std::shared_ptr<const alias_table> directory_aliases(int dir_fd, const std::string& path);
 // The same for a folder named by its host path, whose stat (st) keys the kept tables: a
 // kept table is found without opening the folder.
 std::shared_ptr<const alias_table> folder_aliases(const std::string& folder, const struct stat& st);

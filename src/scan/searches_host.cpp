@@ -42,7 +42,8 @@ bool read_dot_entry(int dir_fd, const char* dots, host_entry* entry) {
 }
 
 // A folder of more names than one block of a long search holds has its statx calls made by
-// the workers in batches, as a long search has (unless its table's reading started them).
+// the workers in batches, as a long search has. The batches start before the aliases are
+// made (on the first entry found), so that the first statx calls overlap their making.
 bool start_short_batches(host_search& search) {
     enum { BATCHED_NAMES = 1024 };
     if (search.next_index != 0 || search.table->names.size() <= BATCHED_NAMES) return false;
@@ -124,16 +125,6 @@ bool next_long(host_search& search, lfn_find_data* data) {
     return true;
 }
 
-// The search's alias table. A table read now for a pattern that takes every name has the
-// statx calls of its first blocks queued for the workers while it is read and its aliases
-// made (stat_batches_host.h).
-std::shared_ptr<const alias_table> read_short_table(host_search& search, const std::string& folder) {
-    if (!search.match_all) return directory_aliases(search.dir_fd, folder);
-    return directory_aliases(search.dir_fd, folder, [&search](const table_block& block) {
-        queue_table_block(search, block);
-    });
-}
-
 // Opens the folder of a wildcard search into a slot; NO_SLOT when it cannot be read.
 size_t open_search(search_target& target, bool is_short) {
     int fd = open_target_folder(target);
@@ -181,7 +172,7 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
     search.sized_only = walk_active();
     short_pattern_form(target.pattern, search.form);
     search.match_all = short_form_matches_all(search.form);
-    search.table = read_short_table(search, target.folder);
+    search.table = directory_aliases(search.dir_fd, target.folder);
     if (!search.table || !next_short(search, record)) {
         end_search(search);
         errno = ENOENT;

@@ -209,26 +209,6 @@ bool start_stat_batches(host_search& search) {
     return true;
 }
 
-void queue_table_block(host_search& search, const table_block& block) {
-    if (block.first != search.next_index) return;   // a block before it was not queued
-    if (!search.batches && !start_stat_batches(search)) return;
-    if (search.batches->queued_names >= SHORT_AHEAD_ENTRIES) return;
-    std::vector<std::shared_ptr<stat_batch>> made;
-    std::shared_ptr<stat_batch> batch;
-    for (size_t i = 0; i < block.names.size(); ++i) {
-        if (!batch || batch->names.size() == BATCH_ENTRIES) {
-            batch = std::make_shared<stat_batch>();
-            batch->block = block.bytes;
-            made.push_back(batch);
-        }
-        batch->names.push_back(block.names[i]);
-        batch->positions.push_back(block.first + i);
-    }
-    search.next_index = block.first + block.names.size();
-    search.reading = true;
-    queue_made(*search.batches, made);
-}
-
 bool next_batched(host_search& search, const char** name, host_entry* entry) {
     stat_batches& batches = *search.batches;
     for (;;) {

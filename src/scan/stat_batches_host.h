@@ -8,7 +8,6 @@
 #include "scan/entries_host.h"
 
 struct host_search;
-struct table_block;   // alias_tables_host.h
 
 // A short-name search holds its names in its alias table already, and its first entry waits
 // for the aliases to be made: it keeps more queued, so that the workers' statx calls go on
@@ -19,11 +18,6 @@ enum { BATCH_ENTRIES = 64, AHEAD_ENTRIES = 4096, SHORT_AHEAD_ENTRIES = 65536 };
 // come (a short-name search: from the start, its names come from its alias table); false
 // when there are no workers.
 bool start_stat_batches(host_search& search);
-// A short search's table as it is read (alias_tables_host.h, for a pattern that takes every
-// name): queues a block's names for the workers, starting the batches at the first, while
-// the names queued so far run on without a gap and fewer than SHORT_AHEAD_ENTRIES wait; the
-// rest are queued from the table once it is whole.
-void queue_table_block(host_search& search, const table_block& block);
 // The next entry of a search with batches, as next_found gives it.
 bool next_batched(host_search& search, const char** name, host_entry* entry);
 // Ends an ending search's batches; batches a worker is making are waited for.

@@ -110,8 +110,8 @@ TEST_F(ReadAheadEndToEnd, TreeAndHugeListingAreTheSameWithAndWithout) {
     expect_same_for_every_setting({"-kpdj", "T:\\wide3\\*.*"});
     expect_same_for_every_setting({"-kp1", "T:\\many"});
     expect_same_for_every_setting({"-kp4", "T:\\many\\n1*.*"});
-    // Short names: the folder's alias table read while the workers stat its first blocks,
-    // a pattern that needs the aliases, the tree.
+    // Short names: the folder's statx calls in batches while its aliases are made, a
+    // pattern that needs the aliases, the tree.
     expect_same_for_every_setting({"-kp1l", "T:\\many"});
     expect_same_for_every_setting({"-kp1l", "T:\\many\\N1*.*"});
     expect_same_for_every_setting({"-kpdl", "T:\\"});
@@ -197,7 +197,7 @@ TEST_F(ReadAheadEndToEnd, MillionEntryFolderIsTheSameWithAndWithout) {
     EXPECT_EQ(static_cast<size_t>(entries) + 8, e2e::lines_of(plain.out).size());
     e2e::run_result ahead = run({"-kpz1", "T:\\huge"}, "4");
     EXPECT_TRUE(plain.out == ahead.out);
-    // Short names: more names than the workers are given while the table is read.
+    // Short names: the batches of a huge alias table.
     e2e::run_result short_plain = run({"-kpz1l", "T:\\huge"}, "off");
     ASSERT_EQ(0, short_plain.exit_code) << short_plain.err;
     EXPECT_EQ(static_cast<size_t>(entries) + 8, e2e::lines_of(short_plain.out).size());
