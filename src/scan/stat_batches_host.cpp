@@ -24,6 +24,7 @@ enum class batch_state : uint8_t { waiting, running, done, given_up };
 // that makes it only writes into it and allocates nothing.
 struct stat_batch {
     std::shared_ptr<char[]>  block;     // the getdents64 block the names stand in
+    std::shared_ptr<const alias_table> table;   // short searches: the table the names stand in
     std::vector<listed_name> names;     // names the pattern lets through, dots left out
     std::vector<size_t>      positions; // short searches: names[i]'s place in the alias table
     std::vector<host_entry>  entries;   // entries[i] of names[i] when found[i]
@@ -67,9 +68,10 @@ void make_batch(stat_batch& batch, int dir_fd, bool walk) {
     }
 }
 
-// A short search's next names from its alias table (they stay there while the search
-// holds it), those whose aliases its pattern matches, as many as one block holds; false at
-// the table's end.
+// A short search's next names from its alias table, those whose aliases its pattern
+// matches, as many as one block holds; false at the table's end. Each batch holds the table
+// its names stand in, as a long search's batch holds its block: a run that ends (out of
+// memory) while a worker makes the batch destroys its searches, not the names under it.
 bool read_table_names(host_search& search, std::vector<std::shared_ptr<stat_batch>>* made) {
     enum { NAMES_PER_READ = 8 * BATCH_ENTRIES };
     const alias_table& table = *search.table;
@@ -79,6 +81,7 @@ bool read_table_names(host_search& search, std::vector<std::shared_ptr<stat_batc
         if (!search.match_all && !short_name_matches(search.form, table.aliases()[i])) continue;
         if (!batch || batch->names.size() == BATCH_ENTRIES) {
             batch = std::make_shared<stat_batch>();
+            batch->table = search.table;
             made->push_back(batch);
         }
         batch->names.push_back(listed_name{table.names[i].c_str(), table.kinds[i]});
