@@ -286,4 +286,6 @@ void wake_workers(size_t waiting_tasks) {
     else if (p.sleeping) p.work.notify_one();
 }
 
-void note_result_missing() { add_worker(); }
+void note_result_missing() {
+    if (the_pool().started > 0) add_worker();
+}

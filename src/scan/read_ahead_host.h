@@ -66,8 +66,10 @@ unsigned read_ahead_workers();
 // Tells an idle worker that there is new work (the lock held): so many tasks wait. A source
 // that hands out a task and has more wakes the next one.
 void wake_workers(size_t waiting_tasks);
-// The search found its next result not made yet (the lock held): one more worker, if none is
-// idle and the number allows.
+// The search found its next result not made yet (the lock held): one more worker, if one
+// runs already, none is idle and the number allows. The first comes only for tasks that wait
+// (wake_workers): a search that always needs the one folder it just found (a chain of single
+// folders) reads it faster itself than by waiting for a worker.
 void note_result_missing();
 
 // True on a worker's thread (the program's new-handler throws there instead of ending the
