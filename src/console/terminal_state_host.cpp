@@ -104,7 +104,7 @@ void on_suspend(int) {
 void on_continue(int) {
     struct sigaction action {};
     action.sa_handler = on_suspend;
-    sigemptyset(&action.sa_mask);
+    sigfillset(&action.sa_mask);
     sigaction(SIGTSTP, &action, nullptr);
     reapply_now();
     continues = continues + 1;
@@ -115,14 +115,16 @@ void on_resize(int) { resizes = resizes + 1; }
 // Installs handler for signal_number only where the signal still has its default action:
 // a signal ignored when the program started stays ignored (a program started with nohup
 // keeps ignoring hang-ups), and a handler of a run-time already in the process (a
-// sanitizer's, a profiler's) stays in place.
+// sanitizer's, a profiler's) stays in place. Every other signal waits while a handler runs:
+// a shell's kill of a job sends SIGTERM and then SIGCONT, and the continue handler, run in
+// the middle of the ending one, turned auto-wrap off again after it had been put back.
 void install(int signal_number, void (*handler)(int)) {
     struct sigaction previous {};
     sigaction(signal_number, nullptr, &previous);
     if ((previous.sa_flags & SA_SIGINFO) || previous.sa_handler != SIG_DFL) return;
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    sigfillset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);
 }
 
