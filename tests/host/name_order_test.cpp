@@ -20,11 +20,11 @@ std::vector<size_t> compared_order(const std::vector<std::string>& names) {
     return order;
 }
 
-// count distinct names from the parts, each name a few parts long: names that share their
+// count distinct names made of the pieces, each name a few pieces long: names that share their
 // first 16 bytes and more, names that begin others, bytes above 0x7F (which sort after
 // every ASCII byte), one-byte names.
-std::vector<std::string> names_of_parts(size_t count, unsigned seed) {
-    const std::vector<std::string> parts = {
+std::vector<std::string> names_from_pieces(size_t count, unsigned seed) {
+    const std::vector<std::string> pieces = {
         "a", "B", "~", "0", "9", ".", " ", "\x7F", "\x80", "\xC3\xA9", "\xFF", "_long_shared_prefix_", "1234567890123456",
     };
     std::mt19937 engine(seed);
@@ -32,7 +32,7 @@ std::vector<std::string> names_of_parts(size_t count, unsigned seed) {
     while (unique.size() < count) {
         std::string name;
         size_t length = 1 + engine() % 5;
-        for (size_t i = 0; i < length; ++i) name += parts[engine() % parts.size()];
+        for (size_t i = 0; i < length; ++i) name += pieces[engine() % pieces.size()];
         if (name != "." && name != "..") unique.insert(name);
     }
     std::vector<std::string> names(unique.begin(), unique.end());
@@ -43,7 +43,7 @@ std::vector<std::string> names_of_parts(size_t count, unsigned seed) {
 TEST(NameOrder, IsTheOrderOfComparingTheNames) {
     for (size_t count : {1u, 2u, 17u, 255u, 256u, 257u, 4000u}) {
         for (unsigned seed : {1u, 2u, 3u}) {
-            std::vector<std::string> names = names_of_parts(count, seed * 7919 + static_cast<unsigned>(count));
+            std::vector<std::string> names = names_from_pieces(count, seed * 7919 + static_cast<unsigned>(count));
             EXPECT_EQ(byte_order_of(names), compared_order(names)) << count << " names, seed " << seed;
         }
     }
