@@ -23,11 +23,11 @@ std::vector<size_t> compared_order(const std::vector<std::string>& names) {
 // count distinct names made of the pieces, each name a few pieces long: names that share their
 // first 16 bytes and more, names that begin others, bytes above 0x7F (which sort after
 // every ASCII byte), one-byte names.
-std::vector<std::string> names_from_pieces(size_t count, unsigned seed) {
+std::vector<std::string> names_from_pieces(size_t count, unsigned salt) {
     const std::vector<std::string> pieces = {
         "a", "B", "~", "0", "9", ".", " ", "\x7F", "\x80", "\xC3\xA9", "\xFF", "_long_shared_prefix_", "1234567890123456",
     };
-    std::mt19937 engine(seed);
+    std::mt19937 engine(salt);
     std::set<std::string> unique;
     while (unique.size() < count) {
         std::string name;
@@ -42,9 +42,9 @@ std::vector<std::string> names_from_pieces(size_t count, unsigned seed) {
 
 TEST(NameOrder, IsTheOrderOfComparingTheNames) {
     for (size_t count : {1u, 2u, 17u, 255u, 256u, 257u, 4000u}) {
-        for (unsigned seed : {1u, 2u, 3u}) {
-            std::vector<std::string> names = names_from_pieces(count, seed * 7919 + static_cast<unsigned>(count));
-            EXPECT_EQ(byte_order_of(names), compared_order(names)) << count << " names, seed " << seed;
+        for (unsigned salt : {1u, 2u, 3u}) {
+            std::vector<std::string> names = names_from_pieces(count, salt * 7919 + static_cast<unsigned>(count));
+            EXPECT_EQ(byte_order_of(names), compared_order(names)) << count << " names, salt " << salt;
         }
     }
 }
