@@ -11,6 +11,7 @@
 
 #include "rt/name_escape_host.h"
 #include "scan/dos_services.h"
+#include "scan/light_walk_host.h"
 #include "scan/read_ahead_host.h"
 #include "scan/search_slots_host.h"
 #include "scan/walk_nodes_host.h"
@@ -86,12 +87,6 @@ bool still_current(const ahead_reading& reading, const folder_descriptor* folder
 void use_folder(host_search& search, const std::shared_ptr<folder_descriptor>& folder) {
     search.dir_fd = folder->fd;
     search.walk_folder = folder;
-}
-
-// The DOS path of a search path's folder: the text before its last backslash.
-std::string_view dos_folder_of(const char* path) {
-    const char* cut = std::strrchr(path, '\\');
-    return cut ? std::string_view(path, static_cast<size_t>(cut - path)) : std::string_view();
 }
 
 // A name that stands for itself in a host path: no separator, wildcard or escaped byte, and
@@ -197,6 +192,7 @@ bool enter_folder(const char* path, search_target& target, host_search& search) 
 void plan_searches(uint8_t plan) {
     bool walk = plan == PLAN_TREE_WALK;
     if (walk) read_ahead_workers();
+    reset_light_walk();
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
     reset_walk();
     the_walk().active = walk;
@@ -205,28 +201,39 @@ void plan_searches(uint8_t plan) {
 
 bool walk_active() { return the_walk().active; }
 
+std::string_view dos_folder_of(const char* path) {
+    const char* cut = std::strrchr(path, '\\');
+    return cut ? std::string_view(path, static_cast<size_t>(cut - path)) : std::string_view();
+}
+
+step_match match_step(std::string_view folder, const char* pattern, size_t base, const std::string& walked_dos,
+                      size_t path_length, const std::string& walked_path, search_target* target) {
+    if (folder.size() <= base + 1 || folder[base] != '\\' || folder.compare(0, base, walked_dos, 0, base) != 0)
+        return step_match::other_folder;
+    std::string_view name = folder.substr(base + 1);
+    if (!plain_name(name)) return step_match::not_plain;
+    target->folder.reserve(path_length + 1 + name.size());
+    target->folder.assign(walked_path, 0, path_length);
+    if (target->folder.back() != '/') target->folder.push_back('/');
+    target->folder.append(name);
+    target->pattern = unescape_name(pattern);
+    target->at_root = false;
+    target->walk_step = true;
+    return step_match::found;
+}
+
 bool locate_walk_step(const char* path, search_target* target) {
     const char* cut = std::strrchr(path, '\\');
     if (!cut || !has_wildcards(cut + 1) || std::strchr(path, '/')) return false;
     std::string_view folder = dos_folder_of(path);
+    if (light_walk_serves()) return locate_light_step(folder, cut + 1, target);
     lock_hold hold = hold_ahead_lock();
     const walk_tree& walk = the_walk();
     if (!walk.current || walk.searching) return false;
     for (const walk_node* at = walk.current; at; at = at->parent) {
-        size_t base = at->dos_length;
-        if (folder.size() <= base + 1 || folder[base] != '\\' ||
-            folder.compare(0, base, walk.current_dos, 0, base) != 0)
-            continue;
-        std::string_view name = folder.substr(base + 1);
-        if (!plain_name(name)) return false;
-        target->folder.reserve(at->path_length + 1 + name.size());
-        target->folder.assign(walk.current_path, 0, at->path_length);
-        if (target->folder.back() != '/') target->folder.push_back('/');
-        target->folder.append(name);
-        target->pattern = unescape_name(cut + 1);
-        target->at_root = false;
-        target->walk_step = true;
-        return true;
+        step_match match = match_step(folder, cut + 1, at->dos_length, walk.current_dos, at->path_length,
+                                      walk.current_path, target);
+        if (match != step_match::other_folder) return match == step_match::found;
     }
     return false;
 }
@@ -238,7 +245,10 @@ size_t open_walk_search(const char* path, search_target& target) {
         return NO_SLOT;
     }
     host_search& search = searches[slot];
-    if (!enter_folder(path, target, search)) {
+    // The counts are the program's thread's alone (the lock keeps the walk's other state).
+    bool light = light_walk_serves();
+    if (light) ++counts.opened;
+    if (!(light ? enter_light_folder(path, target, search) : enter_folder(path, target, search))) {
         int error = errno;
         end_search(search);
         errno = error;
@@ -249,6 +259,10 @@ size_t open_walk_search(const char* path, search_target& target) {
 }
 
 void leave_walk_search(host_search& search) {
+    if (search.light) {
+        leave_light_search(search);
+        return;
+    }
     std::shared_ptr<folder_descriptor> folder = std::move(search.walk_folder);
     std::shared_ptr<walk_node> node = std::move(search.step_node);
     std::vector<std::shared_ptr<walk_node>> children = new_nodes(search.found_folders);

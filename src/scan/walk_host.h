@@ -14,8 +14,13 @@
 // start, and everything read ahead below it is dropped: the search gives what one reading of
 // the folder at that time gives. A folder on another device than its parent's is never read
 // ahead. A search for a folder that is not the walk's next one starts a new walk there.
+//
+// While no worker may run, the light walk makes the steps (light_walk_host.h).
 #pragma once
 #include <stddef.h>
+
+#include <string>
+#include <string_view>
 
 #include "scan/lookups_host.h"
 
@@ -33,6 +38,17 @@ bool locate_walk_step(const char* path, search_target* target);
 size_t open_walk_search(const char* path, search_target& target);
 // The walk search ends: its descriptor and the subfolders it found go back to the walk.
 void leave_walk_search(host_search& search);
+
+// The DOS path of a search path's folder: the text before its last backslash.
+std::string_view dos_folder_of(const char* path);
+// Whether a walk folder holds the step into dos_folder: the folder's DOS path is the first
+// dos_length bytes of walked_dos, its host path the first path_length bytes of walked_path.
+enum class step_match { other_folder, not_plain, found };
+// found: dos_folder is a plain name in that folder, and target holds its host folder and
+// the pattern; not_plain: the rest of dos_folder is no plain name, no walk step.
+step_match match_step(std::string_view dos_folder, const char* pattern, size_t dos_length,
+                      const std::string& walked_dos, size_t path_length, const std::string& walked_path,
+                      search_target* target);
 
 // Descriptors the walk may hold open: a quarter of the process's limit, at most 256.
 int walk_descriptor_budget();
