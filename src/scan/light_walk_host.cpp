@@ -173,12 +173,13 @@ bool locate_light_step(std::string_view dos_folder, const char* pattern, search_
     light_walk& light = the_light_walk();
     if (light.depth == 0 || light.searching) return false;
     for (size_t i = light.depth; i-- > 0;) {
-        const light_level& level = light.levels[i];
-        step_match match = match_step(dos_folder, pattern, level.dos_length, light.current_dos, level.path_length,
-                                      light.current_path, target);
+        std::string_view name;
+        step_match match = match_step(dos_folder, light.levels[i].dos_length, light.current_dos, &name);
         if (match == step_match::other_folder) continue;
+        if (match == step_match::not_plain) return false;
         light.step_level = i;
-        return match == step_match::found;
+        set_step_target(pattern, target);
+        return true;
     }
     return false;
 }
@@ -188,18 +189,26 @@ bool enter_light_folder(const char* path, search_target& target, host_search& se
     std::string_view dos = dos_folder_of(path);
     const std::string* name = nullptr;
     if (target.walk_step) {
+        // The step's host folder is its parent's and the name in it.
         light_level& parent = light.levels[light.step_level];
-        name = pass_to(parent, dos.substr(parent.dos_length + 1));
+        std::string_view asked = dos.substr(parent.dos_length + 1);
+        light.current_path.resize(parent.path_length);
+        if (light.current_path.back() != '/') light.current_path.push_back('/');
+        light.current_path.append(asked);
+        name = pass_to(parent, asked);
         if (name) leave_below(light, light.step_level);
     }
-    // A search for a folder that is not the walk's next one starts a new walk there.
-    if (!name) reset_light_walk();
+    if (!name) {
+        // A search for a folder that is not the walk's next one starts a new walk there.
+        std::string top = target.walk_step ? std::move(light.current_path) : target.folder;
+        reset_light_walk();
+        light.current_path = std::move(top);
+    }
     if (light.open >= walk_descriptor_budget()) shed_descriptors(light);
     size_t parent = light.depth;   // the parent's level plus one; 0 for the walk's top
     int parent_fd = parent > 0 ? light.levels[parent - 1].fd : -1;
     bool parent_done = parent > 0 && light.levels[parent - 1].entered == light.levels[parent - 1].folders.size();
-    light_level& level = push_level(light, target.folder.size(), dos.size());
-    light.current_path = target.folder;
+    light_level& level = push_level(light, light.current_path.size(), dos.size());
     light.current_dos.assign(dos.data(), dos.size());
     light.searching = true;
     light.search_serial = search.serial;

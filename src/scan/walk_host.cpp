@@ -206,20 +206,18 @@ std::string_view dos_folder_of(const char* path) {
     return cut ? std::string_view(path, static_cast<size_t>(cut - path)) : std::string_view();
 }
 
-step_match match_step(std::string_view folder, const char* pattern, size_t base, const std::string& walked_dos,
-                      size_t path_length, const std::string& walked_path, search_target* target) {
-    if (folder.size() <= base + 1 || folder[base] != '\\' || folder.compare(0, base, walked_dos, 0, base) != 0)
+step_match match_step(std::string_view folder, size_t base, const std::string& walked_dos, std::string_view* name) {
+    if (folder.size() <= base + 1 || folder[base] != '\\' || base > walked_dos.size() ||
+        std::memcmp(folder.data(), walked_dos.data(), base) != 0)
         return step_match::other_folder;
-    std::string_view name = folder.substr(base + 1);
-    if (!plain_name(name)) return step_match::not_plain;
-    target->folder.reserve(path_length + 1 + name.size());
-    target->folder.assign(walked_path, 0, path_length);
-    if (target->folder.back() != '/') target->folder.push_back('/');
-    target->folder.append(name);
+    *name = folder.substr(base + 1);
+    return plain_name(*name) ? step_match::found : step_match::not_plain;
+}
+
+void set_step_target(const char* pattern, search_target* target) {
     target->pattern = unescape_name(pattern);
     target->at_root = false;
     target->walk_step = true;
-    return step_match::found;
 }
 
 bool locate_walk_step(const char* path, search_target* target) {
@@ -231,9 +229,16 @@ bool locate_walk_step(const char* path, search_target* target) {
     const walk_tree& walk = the_walk();
     if (!walk.current || walk.searching) return false;
     for (const walk_node* at = walk.current; at; at = at->parent) {
-        step_match match = match_step(folder, cut + 1, at->dos_length, walk.current_dos, at->path_length,
-                                      walk.current_path, target);
-        if (match != step_match::other_folder) return match == step_match::found;
+        std::string_view name;
+        step_match match = match_step(folder, at->dos_length, walk.current_dos, &name);
+        if (match == step_match::other_folder) continue;
+        if (match == step_match::not_plain) return false;
+        target->folder.reserve(at->path_length + 1 + name.size());
+        target->folder.assign(walk.current_path, 0, at->path_length);
+        if (target->folder.back() != '/') target->folder.push_back('/');
+        target->folder.append(name);
+        set_step_target(cut + 1, target);
+        return true;
     }
     return false;
 }

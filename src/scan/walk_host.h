@@ -41,14 +41,15 @@ void leave_walk_search(host_search& search);
 
 // The DOS path of a search path's folder: the text before its last backslash.
 std::string_view dos_folder_of(const char* path);
-// Whether a walk folder holds the step into dos_folder: the folder's DOS path is the first
-// dos_length bytes of walked_dos, its host path the first path_length bytes of walked_path.
+// Whether a walk folder holds the step into dos_folder, the folder's DOS path being the first
+// dos_length bytes of walked_dos: found when the rest of dos_folder is a plain name in it
+// (name), not_plain when it is something else (no walk step can go there).
 enum class step_match { other_folder, not_plain, found };
-// found: dos_folder is a plain name in that folder, and target holds its host folder and
-// the pattern; not_plain: the rest of dos_folder is no plain name, no walk step.
-step_match match_step(std::string_view dos_folder, const char* pattern, size_t dos_length,
-                      const std::string& walked_dos, size_t path_length, const std::string& walked_path,
-                      search_target* target);
+step_match match_step(std::string_view dos_folder, size_t dos_length, const std::string& walked_dos,
+                      std::string_view* name);
+// The search target of a walk step: its pattern, the text after the search path's last
+// backslash; its host folder is the walk's to tell.
+void set_step_target(const char* pattern, search_target* target);
 
 // Descriptors the walk may hold open: a quarter of the process's limit, at most 256.
 int walk_descriptor_budget();
