@@ -112,7 +112,7 @@ bool next_long(host_search& search, lfn_find_data* data) {
     while (search.dots_left > 0) {
         const char* dots = search.dots_left == 2 ? "." : "..";
         --search.dots_left;
-        if (long_name_matches(search.pattern, dots) && dot_entry_of(search, dots, &entry) &&
+        if ((search.match_all || long_name_matches(search.pattern, dots)) && dot_entry_of(search, dots, &entry) &&
             long_mask_allows(entry.attr, search.required, search.allowed)) {
             fill_long(search, entry, dots, data);
             return true;
