@@ -155,6 +155,7 @@ void fill_walk_data(const host_entry& entry, const char* raw_name, lfn_find_data
     uint64_t size = entry.size;
     data->size_high = static_cast<uint32_t>(size >> 32);
     data->size_low = static_cast<uint32_t>(size);
-    if (entry.attr & ATTR_DIRECTORY) escape_name(raw_name, data->name, sizeof data->name);
-    else data->name[0] = 0;
+    if (!(entry.attr & ATTR_DIRECTORY)) data->name[0] = 0;
+    else if (is_dot_entry(raw_name)) std::memcpy(data->name, raw_name, raw_name[1] ? 3 : 2);   // nothing to escape
+    else escape_name(raw_name, data->name, sizeof data->name);
 }
