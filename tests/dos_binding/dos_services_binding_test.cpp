@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos_binding/scripted_kernel.h"
+#include "rt/rt.h"
 #include "scan/dos_services.h"
 
 namespace {
@@ -90,6 +91,52 @@ TEST_F(DosServicesBinding, ShortSearchesTellRefusedFoldersFromEmptyOnes) {
     EXPECT_EQ(1, search_failure());
     EXPECT_NE(0, short_find_first("E:\\A\\NOTHERE.*", ATTR_DIRECTORY, &found));
     EXPECT_EQ(0, search_failure()) << "the short search answers for itself";
+}
+
+// Fault: DOS answers a short search of a folder deeper than its 63 characters after
+// "X:\\" with "path not found", which the binding took for a folder that holds nothing:
+// on DOS 5 a tree past that depth showed the deeper folders as empty, left their files
+// out of every total and ended with exit code 0; a listing of such a folder said "No
+// matching files found". A chain of folders of 8 + 1 characters a level: the eighth
+// ends 71 characters after the root, beyond DOS's reach.
+TEST_F(DosServicesBinding, AShortSearchBeyondTheDepthDosTakesIsAFailedOne) {
+    kernel_config config = tree_drive();
+    std::string folder = "E:";
+    for (int level = 1; level <= 8; ++level) {
+        folder += "\\LEVEL00" + std::to_string(level);
+        config.directories[folder] = {{".", ".", ATTR_DIRECTORY, 0, 0, 0}, file("F.TXT", "F.TXT", 1)};
+    }
+    scripted_kernel_reset(config);
+    struct search_case {
+        const char* path;
+        int found;     // 1: the search finds the first entry
+        int failure;   // search_failure() afterwards
+        const char* why;
+    };
+    const search_case cases[] = {
+        {"E:\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\LEVEL006\\LEVEL007\\*.*", 1, 0,
+         "62 characters after the root: within reach"},
+        {"E:\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\LEVEL006\\LEVEL007\\LEVEL008\\*.*", 0, 1,
+         "71 characters: the folder is there, DOS cannot search it"},
+        {"E:\\LEVEL001\\NOTHERE\\*.*", 0, 0, "a missing folder within reach matched nothing"},
+        {"E:\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\LEVEL006\\LEVEL007\\F.TXT", 1, 0,
+         "a file at the deepest folder within reach"},
+    };
+    for (const search_case& c : cases) {
+        find_record found{};
+        EXPECT_EQ(c.found, short_find_first(c.path, ATTR_DIRECTORY, &found) == 0 ? 1 : 0) << c.why;
+        EXPECT_EQ(c.failure, search_failure()) << c.why;
+        if (c.failure) {
+            EXPECT_STREQ("File name too long", rt_error_text()) << c.why;
+        }
+    }
+    lfn_find_data data{};
+    uint16_t handle = lfn_find_first(
+        "E:\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\LEVEL006\\LEVEL007\\LEVEL008\\*.*", 0, 0xFF,
+        &data);
+    EXPECT_NE(0, handle) << "the long-name search takes the whole path";
+    EXPECT_EQ(0, search_failure());
+    lfn_find_close(handle);
 }
 
 TEST_F(DosServicesBinding, LongSearchReturnsTheFindDataAndEndsClosed) {

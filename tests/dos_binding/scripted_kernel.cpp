@@ -170,6 +170,7 @@ void find_first(dos_regs& regs) {
     std::string dir, pattern;
     split_search(reinterpret_cast<const char*>(resolve(regs.ds, regs.dx)), &dir, &pattern);
     if (uint16_t error = refusal(dir)) return fail(regs, error);
+    if (dir.size() > 3 + config.short_folder_limit) return fail(regs, ERROR_PATH_NOT_FOUND);
     const auto* entries = directory(dir);
     if (!entries) return fail(regs, ERROR_PATH_NOT_FOUND);
     uint8_t mask = static_cast<uint8_t>(regs.cx);
