@@ -5,10 +5,12 @@
 // the handler answers is done as DOS does it: Abort ends the program there (21/4C),
 // Fail makes the call fail (error 83), Retry and Ignore search after all. The handler
 // found in place while the program runs is the tool's own and answers as told, so no
-// prompt waits for a key. Afterwards it writes what the extended memory (XMS) had free
-// before and after, and ends with the program's exit code.
+// prompt waits for a key. ANSWER C raises no critical error but does what DOS does on a
+// Ctrl-C it has seen: INT 23h, at the program's first free-space call (21/36 or 7303h).
+// Afterwards the tool writes what the extended memory (XMS) had free before and after,
+// and ends with the program's exit code.
 //
-// Usage: CRITERR.EXE ANSWER DRIVE PROGRAM [ARGUMENTS], ANSWER one of A F R I.
+// Usage: CRITERR.EXE ANSWER DRIVE PROGRAM [ARGUMENTS], ANSWER one of A F R I C.
 #include "rt/dos_call.h"
 
 // The tool's variables are reached through CS, since the hook runs with the program's
@@ -32,6 +34,17 @@ extern "C" __attribute__((naked)) void answer_handler(void) {
 extern "C" __attribute__((naked)) void dos_hook(void) {
     __asm__("cmpb $1, %cs:armed_cell\n\t"
             "jne .Lpass\n\t"
+            "cmpb $0xFF, %cs:answer_cell\n\t"
+            "jne .Lcritical\n\t"
+            "cmpb $0x36, %ah\n\t"          // Ctrl-C: at the first free-space call
+            "je .Lbreak\n\t"
+            "cmpw $0x7303, %ax\n\t"
+            "jne .Lpass\n"
+            ".Lbreak:\n\t"
+            "movb $0, %cs:armed_cell\n\t"
+            "int $0x23\n\t"                // DOS's answer to a Ctrl-C it has seen
+            "jmp .Lpass\n"
+            ".Lcritical:\n\t"
             "cmpb $0x4E, %ah\n\t"
             "je .Lcheck\n\t"
             "cmpw $0x714E, %ax\n\t"
@@ -195,6 +208,7 @@ uint8_t answer_code(char answer) {
     case 'I': return 0;
     case 'R': return 1;
     case 'A': return 2;
+    case 'C': return 0xFF;
     default: return 3;
     }
 }
