@@ -115,12 +115,32 @@ bool lfn_call(dos_regs& regs) {
 
 uint16_t find_first_error = 0;   // DOS error code of the last find first, 0 when it found
 bool     find_first_too_long = false;   // ... and it was a path DOS cannot take
+bool     find_next_failed = false;      // a find next of that search failed before its end
 
 // A find first that failed notes its DOS error code for the report of a failed search.
 void note_find_first(uint16_t error) {
     find_first_error = error;
     find_first_too_long = false;
+    find_next_failed = false;
     if (error) rt_note_error(error);
+}
+
+// A find next that ended the search for another reason than its last entry (Fail at the
+// critical error of a disk taken out, a network drive gone) has left entries unread: the
+// search failed, with that reason. Returns the error for the caller's loop.
+int note_find_next(uint16_t error) {
+    switch (error) {
+    case DOS_ERROR_NO_MORE_FILES:
+    case DOS_ERROR_FILE_NOT_FOUND:
+    case DOS_ERROR_PATH_NOT_FOUND:
+    case LFN_UNSUPPORTED:
+    case 0xFFFF:
+        break;
+    default:
+        find_next_failed = true;
+        rt_note_error(error);
+    }
+    return error;
 }
 
 // Whether the folder of a full path ("X:\DIR\...\pattern") is longer than the short-name
@@ -176,7 +196,7 @@ int short_find_next(find_record* record) {
     rt_memcpy(search_dta + DTA_STATE, record->reserved, FIND_STATE_BYTES);
     use_search_dta();
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_FIND_NEXT << 8));
-    if (!dos_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
+    if (!dos_call(regs)) return note_find_next(regs.ax ? regs.ax : 0xFFFF);
     record_from_dta(search_dta, record);
     return 0;
 }
@@ -201,9 +221,9 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
 
 // Files or path not found and no more files say only that nothing matched (but for a
 // folder deeper than DOS reaches); the long-name call unsupported is no failure of the
-// folder either.
+// folder either. A search whose find next failed before the end failed.
 uint8_t search_failure(void) {
-    if (find_first_too_long) return 1;
+    if (find_first_too_long || find_next_failed) return 1;
     switch (find_first_error) {
     case 0:
     case DOS_ERROR_FILE_NOT_FOUND:
@@ -222,7 +242,7 @@ int lfn_find_next(uint16_t handle, lfn_find_data* data) {
     regs.bx = handle;
     regs.si = LFN_DOS_STAMPS;
     regs.di = near_offset(lfn_raw);
-    if (!lfn_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
+    if (!lfn_call(regs)) return note_find_next(regs.ax ? regs.ax : 0xFFFF);
     data_from_lfn(lfn_raw, data);
     return 0;
 }

@@ -1,16 +1,19 @@
 // CRITERR.EXE: a test tool of the DOSBox tests, not part of the program. DOSBox's DOS never
 // raises a critical error, so this tool does it the way DOS does: it runs a program
 // (21/4B00) with INT 21h hooked, and the first find first (4Eh or 714Eh) of the program
-// on the given drive calls INT 24h (drive not ready, reading) instead of searching. What
+// on the given drive calls INT 24h (drive not ready, reading) instead of searching; given
+// a digit n instead of a drive, the n-th find next (4Fh or 714Fh) does, as when a disk
+// is taken out while its directory is read. What
 // the handler answers is done as DOS does it: Abort ends the program there (21/4C),
 // Fail makes the call fail (error 83), Retry and Ignore search after all. The handler
 // found in place while the program runs is the tool's own and answers as told, so no
 // prompt waits for a key. ANSWER C raises no critical error but does what DOS does on a
-// Ctrl-C it has seen: INT 23h, at the program's first free-space call (21/36 or 7303h).
+// Ctrl-C it has seen: INT 23h, at the program's first free-space call (21/36 or 7303h),
+// or, while the program has no handler of its own, the end that DOS's own gives it.
 // Afterwards the tool writes what the extended memory (XMS) had free before and after,
 // and ends with the program's exit code.
 //
-// Usage: CRITERR.EXE ANSWER DRIVE PROGRAM [ARGUMENTS], ANSWER one of A F R I C.
+// Usage: CRITERR.EXE ANSWER DRIVE|N PROGRAM [ARGUMENTS], ANSWER one of A F R I C.
 #include "rt/dos_call.h"
 
 // The tool's variables are reached through CS, since the hook runs with the program's
@@ -21,7 +24,8 @@ extern "C" __attribute__((naked)) void tool_cells(void) {
             "answer_cell: .byte 0\n\t"
             "returned_cell: .byte 0xFF\n\t"
             "saved_ax_cell: .word 0\n\t"
-            "previous_dos_cell: .long 0");
+            "previous_dos_cell: .long 0\n\t"
+            "default_break_cell: .long 0");
 }
 
 // INT 24h of the tool: the answer it was told.
@@ -42,9 +46,34 @@ extern "C" __attribute__((naked)) void dos_hook(void) {
             "jne .Lpass\n"
             ".Lbreak:\n\t"
             "movb $0, %cs:armed_cell\n\t"
+            "movw %ax, %cs:saved_ax_cell\n\t"
+            "pushw %ds\n\t"
+            "pushl %eax\n\t"
+            "xorw %ax, %ax\n\t"
+            "movw %ax, %ds\n\t"
+            "movl 0x8C, %eax\n\t"          // the INT 23h vector now
+            "cmpl %cs:default_break_cell, %eax\n\t"
+            "popl %eax\n\t"
+            "popw %ds\n\t"
+            "je .Ldefault_break\n\t"
             "int $0x23\n\t"                // DOS's answer to a Ctrl-C it has seen
+            "movw %cs:saved_ax_cell, %ax\n\t"
             "jmp .Lpass\n"
+            ".Ldefault_break:\n\t"         // no handler of the program's: DOS ends it
+            "movw $0x4C00, %ax\n\t"
+            "ljmpw *%cs:previous_dos_cell\n"
             ".Lcritical:\n\t"
+            "cmpb $0x40, %cs:drive_cell\n\t"   // a count of find nexts, not a drive
+            "ja .Lfirst\n\t"
+            "cmpb $0x4F, %ah\n\t"
+            "je .Lcount\n\t"
+            "cmpw $0x714F, %ax\n\t"
+            "jne .Lpass\n"
+            ".Lcount:\n\t"
+            "decb %cs:drive_cell\n\t"
+            "jnz .Lpass\n\t"
+            "jmp .Lraise\n"
+            ".Lfirst:\n\t"
             "cmpb $0x4E, %ah\n\t"
             "je .Lcheck\n\t"
             "cmpw $0x714E, %ax\n\t"
@@ -56,12 +85,12 @@ extern "C" __attribute__((naked)) void dos_hook(void) {
             "andb $0xDF, %bl\n\t"
             "cmpb %cs:drive_cell, %bl\n\t"
             "popw %bx\n\t"
-            "jne .Lpass\n\t"
+            "jne .Lpass\n"
+            ".Lraise:\n\t"
             "movb $0, %cs:armed_cell\n\t"
             "movw %ax, %cs:saved_ax_cell\n\t"
             "pushw %di\n\t"
-            "movb %cs:drive_cell, %al\n\t"
-            "subb $0x41, %al\n\t"        // AL: the drive, 0 = A
+            "movb $3, %al\n\t"           // AL: the drive, 0 = A (D: for a find next)
             "movb $0x3C, %ah\n\t"        // AH: reading the directory; Fail, Retry, Ignore allowed
             "movw $2, %di\n\t"           // DI: drive not ready
             "int $0x24\n\t"
@@ -102,13 +131,14 @@ uint16_t code_segment() {
 
 uint16_t code_offset(void (*f)(void)) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(f)); }
 
-void put_cells(uint8_t armed, uint8_t drive, uint8_t answer, uint32_t previous) {
+void put_cells(uint8_t armed, uint8_t drive, uint8_t answer, uint32_t previous, uint32_t default_break) {
     __asm__ volatile("movb %0, %%cs:armed_cell\n\t"
                      "movb %1, %%cs:drive_cell\n\t"
                      "movb %2, %%cs:answer_cell\n\t"
-                     "movl %3, %%cs:previous_dos_cell"
+                     "movl %3, %%cs:previous_dos_cell\n\t"
+                     "movl %4, %%cs:default_break_cell"
                      :
-                     : "q"(armed), "q"(drive), "q"(answer), "r"(previous)
+                     : "q"(armed), "q"(drive), "q"(answer), "r"(previous), "r"(default_break)
                      : "memory");
 }
 
@@ -190,7 +220,7 @@ bool read_arguments(char* answer, char* drive) {
     *answer = static_cast<char>(*p & 0xDF);
     if (*p) ++p;
     while (*p == ' ') ++p;
-    *drive = static_cast<char>(*p & 0xDF);
+    *drive = *p >= '1' && *p <= '9' ? static_cast<char>(*p - '0') : static_cast<char>(*p & 0xDF);
     if (*p) ++p;
     while (*p == ' ') ++p;
     unsigned n = 0;
@@ -224,7 +254,7 @@ extern "C" int zavl_dos_main(void) {
     uint16_t before = xms_free();
     uint32_t previous_dos = get_vector(0x21);
     uint32_t previous_critical = get_vector(0x24);
-    put_cells(1, static_cast<uint8_t>(drive), answer_code(answer), previous_dos);
+    put_cells(1, static_cast<uint8_t>(drive), answer_code(answer), previous_dos, get_vector(0x23));
     set_vector(0x24, static_cast<uint32_t>(code_segment()) << 16 | code_offset(answer_handler));
     set_vector(0x21, static_cast<uint32_t>(code_segment()) << 16 | code_offset(dos_hook));
     block.tail_offset = near_offset(tail);

@@ -139,6 +139,47 @@ TEST_F(DosServicesBinding, AShortSearchBeyondTheDepthDosTakesIsAFailedOne) {
     lfn_find_close(handle);
 }
 
+// Fault: a find next that DOS failed before the last entry (Fail at the critical error
+// of a floppy taken out while its directory was read) ended the search like its last
+// entry: the listing showed the entries read so far with exit code 0, and the tree left
+// the rest of the folder out of its totals without a word.
+TEST_F(DosServicesBinding, AFindNextThatFailsBeforeTheEndIsAFailedSearch) {
+    enum : uint16_t { FAIL_ON_CRITICAL_ERROR = 0x53 };
+    kernel_config config = tree_drive();
+    config.broken_directories["E:\\A"] = {3, FAIL_ON_CRITICAL_ERROR};
+    scripted_kernel_reset(config);
+    struct read_case {
+        const char* path;
+        int entries;   // what the search returns before it ends
+        int failure;   // search_failure() afterwards
+    };
+    const read_case cases[] = {
+        {"E:\\A\\*.*", 3, 1},                   // ".", "..", "B"; "A.TXT" is not read
+        {"E:\\Long Dir One\\*.*", 3, 0},        // read to its end
+    };
+    for (const read_case& c : cases) {
+        find_record found{};
+        int entries = 0;
+        if (short_find_first(c.path, ATTR_DIRECTORY, &found) == 0) {
+            do ++entries;
+            while (short_find_next(&found) == 0);
+        }
+        EXPECT_EQ(c.entries, entries) << c.path;
+        EXPECT_EQ(c.failure, search_failure()) << "short " << c.path;
+
+        lfn_find_data data{};
+        entries = 0;
+        uint16_t handle = lfn_find_first(c.path, 0, 0xFF, &data);
+        if (handle) {
+            do ++entries;
+            while (lfn_find_next(handle, &data) == 0);
+            lfn_find_close(handle);
+        }
+        EXPECT_EQ(c.entries, entries) << c.path;
+        EXPECT_EQ(c.failure, search_failure()) << "long " << c.path;
+    }
+}
+
 TEST_F(DosServicesBinding, LongSearchReturnsTheFindDataAndEndsClosed) {
     lfn_find_data found{};
     uint16_t handle = lfn_find_first("E:\\Long Dir One\\*.*", 0, 0xFF, &found);
