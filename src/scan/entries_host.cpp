@@ -80,8 +80,20 @@ bool read_listed_host_entry(int dir_fd, const char* name, host_entry* entry) {
     return read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, wanted, entry);
 }
 
+// An entry of every tree walk's folder: statx alone, on a small frame (without statx the
+// general reading does it).
 bool read_sized_entry(int dir_fd, const char* name, host_entry* entry) {
-    return read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, sized, entry);
+    if (statx_missing.load(std::memory_order_relaxed)) return read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, sized, entry);
+    struct statx sx;
+    if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, sized, &sx) != 0) {
+        return errno == ENOSYS && read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, sized, entry);
+    }
+    entry->attr = attributes_of(sx.stx_mode, name);
+    entry->size = S_ISDIR(sx.stx_mode) ? 0 : static_cast<file_size_t>(sx.stx_size);
+    entry->modified = entry->accessed = entry->created = sx.stx_mtime.tv_sec;
+    entry->is_link = S_ISLNK(sx.stx_mode);
+    entry->is_folder = S_ISDIR(sx.stx_mode);
+    return true;
 }
 
 bool read_followed_entry(const char* path, host_entry* entry) {

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "rt/rt.h"
 #include "scan/dos_errors_host.h"
@@ -216,8 +217,8 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
     size_t slot = walk ? open_walk_search(path, target) : open_search(target, false);
     if (slot == NO_SLOT) return 0;
     host_search& search = searches[slot];
-    search.pattern = target.pattern;
     search.match_all = long_pattern_matches_all(target.pattern);
+    search.pattern = std::move(target.pattern);
     search.required = required;
     search.allowed = allowed;
     if (!search.walk) search.reading = true;
