@@ -114,9 +114,7 @@ bool short_form_matches_all(const char form[FCB_NAME_BYTES]) {
     return true;
 }
 
-bool long_pattern_matches_all(std::string_view pattern) {
-    return pattern.size() <= 3 && (pattern == "*" || pattern == "*.*");
-}
+bool long_pattern_matches_all(std::string_view pattern) { return pattern == "*" || pattern == "*.*"; }
 
 bool long_name_matches(std::string_view pattern, std::string_view name) {
     if (long_pattern_matches_all(pattern)) return true;
