@@ -755,6 +755,13 @@ TEST_F(FileServices, LongFullPathsUseTheHostNames) {
 
 TEST_F(FileServices, BadSearchPaths) {
     folder.make_dir("sub");
+    char dest[PATH_CAP];
+    // The long full path of a folder with its final backslash keeps its entry for a
+    // look-up that follows; the search of that same text still names no entry.
+    ASSERT_EQ(lfn_full_path("T:\\", dest), 0);
+    EXPECT_TRUE(long_search("T:\\").empty());
+    ASSERT_EQ(lfn_full_path("T:\\sub\\", dest), 0);
+    EXPECT_TRUE(long_search("T:\\sub\\").empty());
     EXPECT_TRUE(long_search("T:\\").empty());
     EXPECT_TRUE(long_search("T:\\sub\\").empty());
     EXPECT_TRUE(long_search("T:\\s*\\*.*").empty());
