@@ -189,6 +189,7 @@ TEST_F(Failures, AFolderWhoseReadingFailsIsReported) {
                                            o.program});
             o.program = STRACE;
             o.env["ZAVL_READ_AHEAD"] = workers;
+            o.env["ASAN_OPTIONS"] = "detect_leaks=0";   // the leak check cannot run under ptrace
             e2e::run_result r = e2e::run(o);
             EXPECT_EQ(c.reports, e2e::lines_of(r.err)) << label;
             EXPECT_EQ(2, r.exit_code) << label;
