@@ -165,6 +165,11 @@ TEST_F(Failures, AFolderThatCannotBeSearchedIsReported) {
 TEST_F(Failures, AFolderWhoseReadingFailsIsReported) {
     const char STRACE[] = "/usr/bin/strace";
     if (access(STRACE, X_OK) != 0) GTEST_SKIP() << "no " << STRACE;
+    e2e::run_options probe;   // a container may forbid ptrace: strace then cannot run anything
+    probe.program = STRACE;
+    probe.args = {"-f", "-qq", "-o", "/dev/null", "/bin/true"};
+    probe.cwd = cwd;
+    if (e2e::run(probe).exit_code != 0) GTEST_SKIP() << STRACE << " cannot trace here";
     const int names = 2000;   // three blocks of names and more
     for (int i = 0; i < names; ++i) e2e::make_file(drive + "/many/f" + std::to_string(i) + ".txt", 1);
     e2e::make_file(drive + "/tree/inner/a.txt", 1);
