@@ -51,7 +51,8 @@ step_match match_step(std::string_view dos_folder, size_t dos_length, const std:
 // backslash; its host folder is the walk's to tell.
 void set_step_target(const char* pattern, search_target* target);
 
-// Descriptors the walk may hold open: a quarter of the process's limit, at most 256.
+// Descriptors the walk may hold open: a quarter of the process's limit (at least 8, at
+// most 256), and no more than the limit leaves after 16 for everything else.
 int walk_descriptor_budget();
 
 // What the walk's searches have done so far, for tests and measurements.
