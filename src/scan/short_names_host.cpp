@@ -278,10 +278,18 @@ struct ranked_name {
     basis  b;
 };
 
+// The bases are made in the order the names lie in memory and then gathered in byte
+// order: a large folder's names read in byte order would each be a miss of the cache.
 std::vector<ranked_name> byte_order(const std::vector<std::string>& names) {
+    enum { GATHER_AHEAD = 16 };
+    std::vector<basis> bases(names.size());
+    for (size_t i = 0; i < names.size(); ++i) bases[i] = basis_of(names[i]);
     std::vector<size_t> order = byte_order_of(names);
     std::vector<ranked_name> ranked(names.size());
-    for (size_t rank = 0; rank < order.size(); ++rank) ranked[rank] = ranked_name{order[rank], basis_of(names[order[rank]])};
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        if (rank + GATHER_AHEAD < order.size()) __builtin_prefetch(&bases[order[rank + GATHER_AHEAD]]);
+        ranked[rank] = ranked_name{order[rank], bases[order[rank]]};
+    }
     return ranked;
 }
 
@@ -312,16 +320,16 @@ void give_tails(const std::vector<ranked_name>& ranked, const std::vector<size_t
             alias_text alias = in_run(first, b, run, number);
             low = ++number;
             if (!names_83.has(alias)) {
-                (*given)[i] = alias;
+                (*given)[ranked[i].position] = alias;
                 break;
             }
         }
     }
 }
 
-// The alias of each name by its rank in the byte order: the 8.3 names first, then the
-// tails.
-std::vector<alias_text> aliases_by_rank(const std::vector<ranked_name>& ranked) {
+// The alias of each name by its position in the list, given in the byte order: the 8.3
+// names first, then the tails.
+std::vector<alias_text> aliases_by_position(const std::vector<ranked_name>& ranked) {
     size_t fitting = 0;
     for (const ranked_name& name : ranked) fitting += !name.b.lossy;
     std::vector<alias_text> given(ranked.size());
@@ -330,7 +338,7 @@ std::vector<alias_text> aliases_by_rank(const std::vector<ranked_name>& ranked) 
     for (size_t rank = 0; rank < ranked.size(); ++rank) {
         alias_text alias = without_tail(ranked[rank].b);
         if (!ranked[rank].b.lossy && take(&names_83, alias)) {
-            given[rank] = alias;
+            given[ranked[rank].position] = alias;
         } else {
             need_tail.push_back(rank);
         }
@@ -351,8 +359,9 @@ bool alias_without_tail(std::string_view name, char alias[SHORT_NAME_CAP]) {
 std::vector<std::string> make_aliases(const std::vector<std::string>& names) {
     if (names.empty()) return {};
     std::vector<ranked_name> ranked = byte_order(names);
-    std::vector<alias_text> given = aliases_by_rank(ranked);
-    std::vector<std::string> aliases(names.size());
-    for (size_t rank = 0; rank < ranked.size(); ++rank) aliases[ranked[rank].position] = given[rank].text;
+    std::vector<alias_text> given = aliases_by_position(ranked);
+    std::vector<std::string> aliases;
+    aliases.reserve(given.size());
+    for (const alias_text& alias : given) aliases.emplace_back(alias.text);
     return aliases;
 }
