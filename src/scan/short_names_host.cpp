@@ -191,6 +191,7 @@ public:
     }
 
     bool has(const alias_text& key) const { return slots_[find(key)].key.text[0] != 0; }
+    bool empty() const { return count_ == 0; }
 
 private:
     size_t find(const alias_text& key) const {
@@ -278,8 +279,9 @@ struct ranked_name {
     basis  b;
 };
 
-// The bases are made in the order the names lie in memory and then gathered in byte
-// order: a large folder's names read in byte order would each be a miss of the cache.
+// The bases are made in the order the names lie in memory and then gathered in byte order,
+// each a few ranks ahead asked for before it is read: a large folder's names read in byte
+// order would each be a miss of the cache.
 std::vector<ranked_name> byte_order(const std::vector<std::string>& names) {
     enum { GATHER_AHEAD = 16 };
     std::vector<basis> bases(names.size());
@@ -308,6 +310,7 @@ void give_tails(const std::vector<ranked_name>& ranked, const std::vector<size_t
     if (need_tail.empty()) return;
     alias_numbers next_tail(16);     // full basis -> number to try
     alias_numbers lowest_free(16);   // first alias of a run -> lowest number not tried
+    bool no_83_names = names_83.empty();
     for (size_t i : need_tail) {
         const basis& b = ranked[i].b;
         uint64_t& number = number_of(&next_tail, without_tail(b), 1);
@@ -319,17 +322,17 @@ void give_tails(const std::vector<ranked_name>& ranked, const std::vector<size_t
             if (number >= run.first * 10) continue;   // the run is full: on to more digits
             alias_text alias = in_run(first, b, run, number);
             low = ++number;
-            if (!names_83.has(alias)) {
-                (*given)[ranked[i].position] = alias;
+            if (no_83_names || !names_83.has(alias)) {
+                (*given)[i] = alias;
                 break;
             }
         }
     }
 }
 
-// The alias of each name by its position in the list, given in the byte order: the 8.3
-// names first, then the tails.
-std::vector<alias_text> aliases_by_position(const std::vector<ranked_name>& ranked) {
+// The alias of each name by its rank in the byte order: the 8.3 names first, then the
+// tails.
+std::vector<alias_text> aliases_by_rank(const std::vector<ranked_name>& ranked) {
     size_t fitting = 0;
     for (const ranked_name& name : ranked) fitting += !name.b.lossy;
     std::vector<alias_text> given(ranked.size());
@@ -338,13 +341,26 @@ std::vector<alias_text> aliases_by_position(const std::vector<ranked_name>& rank
     for (size_t rank = 0; rank < ranked.size(); ++rank) {
         alias_text alias = without_tail(ranked[rank].b);
         if (!ranked[rank].b.lossy && take(&names_83, alias)) {
-            given[ranked[rank].position] = alias;
+            given[rank] = alias;
         } else {
             need_tail.push_back(rank);
         }
     }
     give_tails(ranked, need_tail, names_83, &given);
     return given;
+}
+
+// The aliases given by rank, put in the order of the list in one pass of its own, the place
+// of each a few ranks ahead asked for before it is written: written in among the making of
+// the tails, a large folder's aliases cost more than the tails themselves.
+std::vector<alias_text> in_list_order(const std::vector<ranked_name>& ranked, const std::vector<alias_text>& given) {
+    enum { PLACE_AHEAD = 16 };
+    std::vector<alias_text> by_position(given.size());
+    for (size_t rank = 0; rank < ranked.size(); ++rank) {
+        if (rank + PLACE_AHEAD < ranked.size()) __builtin_prefetch(&by_position[ranked[rank + PLACE_AHEAD].position], 1);
+        by_position[ranked[rank].position] = given[rank];
+    }
+    return by_position;
 }
 
 }  // namespace
@@ -359,9 +375,10 @@ bool alias_without_tail(std::string_view name, char alias[SHORT_NAME_CAP]) {
 std::vector<std::string> make_aliases(const std::vector<std::string>& names) {
     if (names.empty()) return {};
     std::vector<ranked_name> ranked = byte_order(names);
-    std::vector<alias_text> given = aliases_by_position(ranked);
+    std::vector<alias_text> given = aliases_by_rank(ranked);
+    std::vector<alias_text> by_position = in_list_order(ranked, given);
     std::vector<std::string> aliases;
-    aliases.reserve(given.size());
-    for (const alias_text& alias : given) aliases.emplace_back(alias.text);
+    aliases.reserve(by_position.size());
+    for (const alias_text& alias : by_position) aliases.emplace_back(alias.text);
     return aliases;
 }
