@@ -101,7 +101,8 @@ void split_by_byte(const key_run& run, unsigned at, std::vector<key_run>* pendin
     std::memcpy(run.keys, run.spare, run.count * sizeof *run.keys);
     for (unsigned value = 0; value < BYTE_VALUES; ++value) {
         size_t count = starts[value + 1] - starts[value];
-        if (count > 1) pending->push_back(key_run{run.keys + starts[value], run.spare + starts[value], count, run.offset});
+        if (count < 2) continue;
+        pending->push_back(key_run{run.keys + starts[value], run.spare + starts[value], count, run.offset});
     }
 }
 

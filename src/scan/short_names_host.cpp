@@ -357,7 +357,9 @@ std::vector<alias_text> in_list_order(const std::vector<ranked_name>& ranked, co
     enum { PLACE_AHEAD = 16 };
     std::vector<alias_text> by_position(given.size());
     for (size_t rank = 0; rank < ranked.size(); ++rank) {
-        if (rank + PLACE_AHEAD < ranked.size()) __builtin_prefetch(&by_position[ranked[rank + PLACE_AHEAD].position], 1);
+        if (rank + PLACE_AHEAD < ranked.size()) {
+            __builtin_prefetch(&by_position[ranked[rank + PLACE_AHEAD].position], 1);
+        }
         by_position[ranked[rank].position] = given[rank];
     }
     return by_position;
