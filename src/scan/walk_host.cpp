@@ -20,7 +20,7 @@ namespace {
 
 typedef std::unique_lock<std::mutex> lock_hold;
 
-walk_counts counts;
+walk_counts counts;   // counted by the program's thread alone
 
 // Whether node (whose parent is the current node or one above it) is the folder at path.
 bool names_folder(const walk_tree& walk, const walk_node* node, const std::string& path) {
@@ -148,9 +148,7 @@ bool take_reading(lock_hold& hold, walk_node* node, const char* path, search_tar
         drop_children(node);
         return open_itself(hold, node, path, target, search);
     }
-    hold.lock();
     ++counts.taken;
-    hold.unlock();
     use_folder(search, folder);
     search.reading = !reading->complete;
     search.ahead = std::move(reading);
