@@ -21,7 +21,7 @@ namespace {
 
 typedef std::unique_lock<std::mutex> lock_hold;
 
-walk_counts counts;
+walk_counts counts;   // counted by the program's thread alone
 
 // Whether node (whose parent is the current node or one above it) is the folder at path.
 bool names_folder(const walk_tree& walk, const walk_node* node, const std::string& path) {
@@ -70,16 +70,14 @@ void shed_descriptors(walk_node* from) {
     }
 }
 
-// Whether the folder is the one read and unchanged since: through its own descriptor when
-// the walk kept one, else by its name in its parent, else by its path.
-bool still_current(const ahead_reading& reading, const folder_descriptor* folder,
-                   const folder_descriptor* parent, const walk_node* node, const std::string& path) {
-    if (!reading.checkable) return false;
+// Whether the folder read is unchanged since, by an fstat on the descriptor it was read
+// through, which every ready folder keeps (no look-up of its name): the same change time, and
+// still in its parent (a folder removed has no links; one renamed away has a new change time,
+// so the search opens the folder by its name again).
+bool still_current(const ahead_reading& reading, const folder_descriptor* folder) {
     struct stat st;
-    int found = folder   ? fstat(folder->fd, &st)
-                : parent ? fstatat(parent->fd, node->name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
-                         : lstat(path.c_str(), &st);
-    return found == 0 && static_cast<uint64_t>(st.st_dev) == reading.device &&
+    if (!reading.checkable || !folder || fstat(folder->fd, &st) != 0) return false;
+    return st.st_nlink > 0 && static_cast<uint64_t>(st.st_dev) == reading.device &&
            static_cast<uint64_t>(st.st_ino) == reading.inode && st.st_ctim.tv_sec == reading.changed.tv_sec &&
            st.st_ctim.tv_nsec == reading.changed.tv_nsec;
 }
@@ -128,7 +126,7 @@ bool open_itself(lock_hold& hold, walk_node* node, const char* path, search_targ
     return true;
 }
 
-// A worker's reading: taken when still current, else the folder is read again.
+// A worker's reading: taken when still current, else the folder is opened again by its name.
 bool take_reading(lock_hold& hold, walk_node* node, const char* path, search_target& target,
                   host_search& search) {
     walk_tree& walk = the_walk();
@@ -137,23 +135,17 @@ bool take_reading(lock_hold& hold, walk_node* node, const char* path, search_tar
     --walk.ahead_count;
     node->state = walk_state::taken;
     std::shared_ptr<folder_descriptor> folder = node->folder;
-    std::shared_ptr<folder_descriptor> parent = node->parent ? node->parent->folder : nullptr;
     wake_workers(walk.waiting_count);
     hold.unlock();
-    if (!still_current(*reading, folder.get(), parent.get(), node, target.folder)) {
+    if (!still_current(*reading, folder.get())) {
         hold.lock();
         ++counts.refused;
         drop_children(node);
-        if (!folder || lseek(folder->fd, 0, SEEK_SET) != 0) return open_itself(hold, node, path, target, search);
-        hold.unlock();
-        reading.reset();
-    } else {
-        hold.lock();
-        ++counts.taken;
-        hold.unlock();
+        return open_itself(hold, node, path, target, search);
     }
-    if (folder) use_folder(search, folder);
-    search.reading = !reading || !reading->complete;
+    ++counts.taken;
+    use_folder(search, folder);
+    search.reading = !reading->complete;
     search.ahead = std::move(reading);
     return true;
 }

@@ -10,9 +10,10 @@
 // A reading is taken only while it is still current: the folder's change time (which every
 // entry added, removed or renamed in it moves) is the same when the search takes it as it was
 // before the worker read the folder, and was old enough then that a change in the same clock
-// tick could not hide (CHANGE_GUARD_SECONDS). Otherwise the folder is read again from its
-// start, and everything read ahead below it is dropped: the search gives what one reading of
-// the folder at that time gives. A folder on another device than its parent's is never read
+// tick could not hide (CHANGE_GUARD_SECONDS); the worker's descriptor stays open with the
+// reading, so that the check is one fstat with no look-up of a name. Otherwise the search
+// opens the folder again by its name and reads it from its start, and everything read ahead
+// below it is dropped: the search gives what one reading of the folder at that time gives. A folder on another device than its parent's is never read
 // ahead. A search for a folder that is not the walk's next one starts a new walk there.
 //
 // While no worker may run, the light walk makes the steps (light_walk_host.h).
