@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,6 +99,12 @@ before_entering give_workers_time(std::function<void()> then = nullptr, int at_e
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (then) then();
     };
+}
+
+// The blocks the calling thread has asked the disks for (what it found in memory counts none).
+long blocks_this_thread_read() {
+    struct rusage usage;
+    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_inblock : -1;
 }
 
 // A tree whose change times are older than the walk's guard, so that its readings can be
@@ -222,10 +229,17 @@ TEST_F(ReadAhead, OnOneCoreWorkersStartOnlyWhenTheReadingsWaitForTheDisk) {
     walk_counts before = walk_counts_so_far();
     // Two walks: more folders than the looks at the disk that would start the workers.
     static_assert((1 + WIDE_TOPS * 4) * 2 >= DISK_CHECK_FOLDERS * DISK_WAITS_TO_START, "too few folders");
+    long blocks_before = blocks_this_thread_read();
     EXPECT_EQ(listing, walk(PLAN_TREE_WALK));
     EXPECT_EQ(listing, walk(PLAN_TREE_WALK, give_workers_time(nullptr, 4)));
-    EXPECT_EQ(0u, read_ahead_workers()) << "readings from memory start no worker";
-    EXPECT_EQ(0u, walk_counts_so_far().taken - before.taken);
+    // Another program may drop the caches meanwhile (the tree is read from the disk then, and
+    // workers rightly start): the walks came from memory only if this thread read no blocks.
+    if (blocks_this_thread_read() == blocks_before) {
+        EXPECT_EQ(0u, read_ahead_workers()) << "readings from memory start no worker";
+        EXPECT_EQ(0u, walk_counts_so_far().taken - before.taken);
+    } else {
+        std::cout << "[ NOTE     ] the caches were dropped during the walks from memory: not checked\n";
+    }
 
     count_readings_as_disk_waits(true);
     before = walk_counts_so_far();
