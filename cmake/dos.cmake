@@ -135,7 +135,7 @@ add_test(NAME dos_stack_depth COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/tools/do
 # The DOSBox tests: ZAVL.EXE run headless on folders the script makes.
 add_test(NAME dos_dosbox
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/dos/run-dosbox-tests ${ZAVL_DOS_EXE}
-                 ${CMAKE_BINARY_DIR}/zavl ${ZAVL_DOS_PROBE} ${ZAVL_DOS_V86_EXE})
+                 ${CMAKE_BINARY_DIR}/zavl ${ZAVL_DOS_PROBE} ${ZAVL_DOS_V86_EXE} ${ZAVL_DOS_DIR}/CRITERR.EXE)
 set_tests_properties(dos_dosbox PROPERTIES TIMEOUT 300)
 
 # The test tools of the DOSBox video tests: each is one source under tests/dos with the
@@ -193,6 +193,11 @@ set(ZAVL_VIDPROBE_EXE ${ZAVL_DOS_DIR}/VIDPROBE.EXE)
 zavl_dos_tool(zavl_keys KEYS.EXE ${CMAKE_SOURCE_DIR}/tests/dos/keys_dos.cpp
               ${ZAVL_DOS_OBJ}/rt_dos_call_dos.cpp.o ${ZAVL_DOS_OBJ}/console_pc_hw_dos.cpp.o)
 set(ZAVL_KEYS_EXE ${ZAVL_DOS_DIR}/KEYS.EXE)
+
+# CRITERR.EXE: a program run with a critical error raised at its first search of a drive.
+zavl_dos_tool(zavl_criterr CRITERR.EXE ${CMAKE_SOURCE_DIR}/tests/dos/criterr_dos.cpp
+              ${ZAVL_DOS_OBJ}/rt_dos_call_dos.cpp.o)
+set(ZAVL_CRITERR_EXE ${ZAVL_DOS_DIR}/CRITERR.EXE)
 
 # The DOSBox video tests: ZAVL.EXE in colour on each emulated adapter, the screen read back.
 add_test(NAME dos_video

@@ -10,6 +10,7 @@
 memory_report memory_state;
 
 extern "C" void zavl_break(void);
+extern "C" void zavl_critical_abort(void);
 extern "C" uint16_t break_data_segment;   // start_dos.S, in the code segment
 
 // INT 23h, Ctrl-C seen by DOS during one of its calls: DOS has put back the program's
@@ -23,6 +24,31 @@ extern "C" __attribute__((naked)) void break_handler(void) {
             "calll zavl_break");
 }
 
+// INT 24h, a critical error (a drive not ready, a write-protected disk): the handler that
+// was in place (the command interpreter's "Abort, Retry, Fail?") answers. On Abort DOS
+// ends the program at once, without its exit routine, and gives back only what it
+// handed out itself: the XMS block and A20 are given back here first (no DOS call,
+// which a critical-error handler may not make). Every register but AL is kept.
+extern "C" __attribute__((naked)) void critical_handler(void) {
+    __asm__("pushfw\n\t"
+            "lcallw *%cs:critical_previous\n\t"
+            "cmpb $2, %al\n\t"
+            "jne .Lcritical_answered\n\t"
+            "pushal\n\t"
+            "pushw %ds\n\t"
+            "pushw %es\n\t"
+            "movw %cs:break_data_segment, %ax\n\t"
+            "movw %ax, %ds\n\t"
+            "movw %ax, %es\n\t"
+            "cld\n\t"
+            "calll zavl_critical_abort\n\t"
+            "popw %es\n\t"
+            "popw %ds\n\t"
+            "popal\n"
+            ".Lcritical_answered:\n\t"
+            "iretw");
+}
+
 namespace {
 
 enum : uint16_t {
@@ -31,6 +57,8 @@ enum : uint16_t {
     DOS_RESIZE_BLOCK = 0x4A,     // 21/4A resize the block at ES to BX paragraphs; on failure
                                  // BX = the largest size possible
     DOS_SET_BREAK_VECTOR = 0x2523,   // 21/25 set interrupt vector AL = 23h (Ctrl-C) to DS:DX
+    DOS_GET_CRITICAL_VECTOR = 0x3524,   // 21/35 get interrupt vector AL = 24h into ES:BX
+    DOS_SET_CRITICAL_VECTOR = 0x2524,   // 21/25 set interrupt vector AL = 24h to DS:DX
     WHOLE_MEGABYTE = 0xFFFF,     // paragraphs asked for: more than DOS ever has
     XMS_KILOBYTES_WANTED = 16384,    // 16 MB: more than any directory or tree of DOS needs
     XMS_KILOBYTES_LEAST = 64,
@@ -90,13 +118,24 @@ uint16_t grow_program_block() {
     return static_cast<uint16_t>(psp_segment + ask.bx);
 }
 
-// Ctrl-C during a DOS call ends the program through its exit routine, which releases
-// the block; DOS itself would end it without.
-void catch_break() {
-    dos_regs regs = dos_regs_for(DOS_SET_BREAK_VECTOR);
+void set_vector(uint16_t ax, void (*handler)(void)) {
+    dos_regs regs = dos_regs_for(ax);
     regs.ds = code_segment();
-    regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&break_handler));
+    regs.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler));
     dos_call(regs);
+}
+
+// Ctrl-C during a DOS call ends the program through its exit routine, which releases
+// the block; DOS itself would end it without. So would Abort at a critical error: the
+// handler found in place still asks, and the block goes back before DOS ends the
+// program. DOS puts both vectors back from the program segment prefix at its end.
+void catch_break() {
+    set_vector(DOS_SET_BREAK_VECTOR, break_handler);
+    dos_regs previous = dos_regs_for(DOS_GET_CRITICAL_VECTOR);
+    dos_call(previous);
+    uint32_t address = static_cast<uint32_t>(previous.es) << 16 | previous.bx;
+    __asm__ volatile("movl %0, %%cs:critical_previous" : : "r"(address) : "memory");
+    set_vector(DOS_SET_CRITICAL_VECTOR, critical_handler);
 }
 
 // The largest extended-memory block up to XMS_KILOBYTES_WANTED, locked, with A20 on.
@@ -127,6 +166,8 @@ void take_xms(memory_probe* probe) {
 }  // namespace
 
 extern "C" void zavl_break(void) { rt_exit(0); }
+
+extern "C" void zavl_critical_abort(void) { release_xms(); }
 
 void memory_start(void) {
     memory_probe& probe = memory_state.probe;

@@ -215,6 +215,11 @@ enter_flat_real_mode:
 # The data segment, where code entered from outside (INT 23h, memory_dos.cpp) finds it.
 break_data_segment:
         .word   0
+        .globl  critical_previous
+# The critical-error handler (INT 24h) that was in place, which memory_dos.cpp's asks
+# (written there through CS).
+critical_previous:
+        .long   0
 
         .data
 # The descriptor table of flat_real_mode: the null descriptor and one data descriptor,

@@ -97,7 +97,8 @@ void lfn_find_stamps(uint8_t stamps);
 // (access denied, an I/O error, not a directory), 0 when it only found no such entry or
 // found something. The reason is noted for rt_perror and rt_error_text. After the search's
 // last find next it is also 1 when an entry that the folder lists could not be looked at
-// (the host: a folder that may be read but not searched).
+// (the host: a folder that may be read but not searched; DOS: a find next that failed
+// before the last entry).
 uint8_t search_failure(void);
 // 71A1h: closes a handle of lfn_find_first.
 void lfn_find_close(uint16_t handle);

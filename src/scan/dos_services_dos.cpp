@@ -114,11 +114,53 @@ bool lfn_call(dos_regs& regs) {
 }
 
 uint16_t find_first_error = 0;   // DOS error code of the last find first, 0 when it found
+bool     find_first_too_long = false;   // ... and it was a path DOS cannot take
+bool     find_next_failed = false;      // a find next of that search failed before its end
 
 // A find first that failed notes its DOS error code for the report of a failed search.
 void note_find_first(uint16_t error) {
     find_first_error = error;
+    find_first_too_long = false;
+    find_next_failed = false;
     if (error) rt_note_error(error);
+}
+
+// A find next that ended the search for another reason than its last entry (Fail at the
+// critical error of a disk taken out, a network drive gone) has left entries unread: the
+// search failed, with that reason. Returns the error for the caller's loop.
+int note_find_next(uint16_t error) {
+    switch (error) {
+    case DOS_ERROR_NO_MORE_FILES:
+    case DOS_ERROR_FILE_NOT_FOUND:
+    case DOS_ERROR_PATH_NOT_FOUND:
+    case LFN_UNSUPPORTED:
+    case 0xFFFF:
+        break;
+    default:
+        find_next_failed = true;
+        rt_note_error(error);
+    }
+    return error;
+}
+
+// Whether the folder of a full path ("X:\DIR\...\pattern") is longer than the short-name
+// functions take: DOS keeps at most CURRENT_DIR_CAP - 1 characters after "X:\" (the
+// room of 21/47), and answers "path not found" for a folder below that depth, whether it
+// is there or not (the tree has just found it).
+bool folder_beyond_dos(const char* path) {
+    const size_t root_length = 3;
+    if (!path[0] || path[1] != ':' || path[2] != '\\') return false;
+    const char* last = rt_strrchr(path, '\\');
+    return static_cast<size_t>(last - path) > root_length + CURRENT_DIR_CAP - 1;
+}
+
+// A short search that DOS refused with "path not found" for such a folder is one DOS
+// could not make: a failure with that reason, not a folder that holds nothing.
+void note_short_find_first(const char* path, uint16_t error) {
+    note_find_first(error);
+    if (error != DOS_ERROR_PATH_NOT_FOUND || !folder_beyond_dos(path)) return;
+    find_first_too_long = true;
+    rt_note_path_too_long();
 }
 
 }  // namespace
@@ -140,7 +182,7 @@ int short_find_first(const char* path, uint8_t mask, find_record* record) {
     regs.dx = near_offset(path_for_dos(path, room));
     if (!dos_call(regs)) {
         uint16_t error = regs.ax ? regs.ax : 0xFFFF;
-        note_find_first(error);
+        note_short_find_first(path, error);
         return error;
     }
     note_find_first(0);
@@ -154,7 +196,7 @@ int short_find_next(find_record* record) {
     rt_memcpy(search_dta + DTA_STATE, record->reserved, FIND_STATE_BYTES);
     use_search_dta();
     dos_regs regs = dos_regs_for(static_cast<uint16_t>(DOS_FIND_NEXT << 8));
-    if (!dos_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
+    if (!dos_call(regs)) return note_find_next(regs.ax ? regs.ax : 0xFFFF);
     record_from_dta(search_dta, record);
     return 0;
 }
@@ -177,9 +219,11 @@ uint16_t lfn_find_first(const char* path, uint8_t required, uint8_t allowed, lfn
     return regs.ax;
 }
 
-// Files or path not found and no more files say only that nothing matched; the long-name
-// call unsupported is no failure of the folder either.
+// Files or path not found and no more files say only that nothing matched (but for a
+// folder deeper than DOS reaches); the long-name call unsupported is no failure of the
+// folder either. A search whose find next failed before the end failed.
 uint8_t search_failure(void) {
+    if (find_first_too_long || find_next_failed) return 1;
     switch (find_first_error) {
     case 0:
     case DOS_ERROR_FILE_NOT_FOUND:
@@ -198,7 +242,7 @@ int lfn_find_next(uint16_t handle, lfn_find_data* data) {
     regs.bx = handle;
     regs.si = LFN_DOS_STAMPS;
     regs.di = near_offset(lfn_raw);
-    if (!lfn_call(regs)) return regs.ax ? regs.ax : 0xFFFF;
+    if (!lfn_call(regs)) return note_find_next(regs.ax ? regs.ax : 0xFFFF);
     data_from_lfn(lfn_raw, data);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos_binding/scripted_kernel.h"
+#include "rt/rt.h"
 #include "scan/dos_services.h"
 
 namespace {
@@ -90,6 +91,93 @@ TEST_F(DosServicesBinding, ShortSearchesTellRefusedFoldersFromEmptyOnes) {
     EXPECT_EQ(1, search_failure());
     EXPECT_NE(0, short_find_first("E:\\A\\NOTHERE.*", ATTR_DIRECTORY, &found));
     EXPECT_EQ(0, search_failure()) << "the short search answers for itself";
+}
+
+// Fault: DOS answers a short search of a folder deeper than its 63 characters after
+// "X:\\" with "path not found", which the binding took for a folder that holds nothing:
+// on DOS 5 a tree past that depth showed the deeper folders as empty, left their files
+// out of every total and ended with exit code 0; a listing of such a folder said "No
+// matching files found". A chain of folders of 8 + 1 characters a level: the eighth
+// ends 71 characters after the root, beyond DOS's reach.
+TEST_F(DosServicesBinding, AShortSearchBeyondTheDepthDosTakesIsAFailedOne) {
+    kernel_config config = tree_drive();
+    std::string folder = "E:";
+    for (int level = 1; level <= 8; ++level) {
+        folder += "\\LEVEL00" + std::to_string(level);
+        config.directories[folder] = {{".", ".", ATTR_DIRECTORY, 0, 0, 0}, file("F.TXT", "F.TXT", 1)};
+    }
+    scripted_kernel_reset(config);
+    struct search_case {
+        const char* path;
+        int found;     // 1: the search finds the first entry
+        int failure;   // search_failure() afterwards
+        const char* why;
+    };
+    const search_case cases[] = {
+        {"E:\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\LEVEL006\\LEVEL007\\*.*", 1, 0,
+         "62 characters after the root: within reach"},
+        {"E:\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\LEVEL006\\LEVEL007\\LEVEL008\\*.*", 0, 1,
+         "71 characters: the folder is there, DOS cannot search it"},
+        {"E:\\LEVEL001\\NOTHERE\\*.*", 0, 0, "a missing folder within reach matched nothing"},
+        {"E:\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\LEVEL006\\LEVEL007\\F.TXT", 1, 0,
+         "a file at the deepest folder within reach"},
+    };
+    for (const search_case& c : cases) {
+        find_record found{};
+        EXPECT_EQ(c.found, short_find_first(c.path, ATTR_DIRECTORY, &found) == 0 ? 1 : 0) << c.why;
+        EXPECT_EQ(c.failure, search_failure()) << c.why;
+        if (c.failure) {
+            EXPECT_STREQ("File name too long", rt_error_text()) << c.why;
+        }
+    }
+    lfn_find_data data{};
+    uint16_t handle = lfn_find_first(
+        "E:\\LEVEL001\\LEVEL002\\LEVEL003\\LEVEL004\\LEVEL005\\LEVEL006\\LEVEL007\\LEVEL008\\*.*", 0, 0xFF,
+        &data);
+    EXPECT_NE(0, handle) << "the long-name search takes the whole path";
+    EXPECT_EQ(0, search_failure());
+    lfn_find_close(handle);
+}
+
+// Fault: a find next that DOS failed before the last entry (Fail at the critical error
+// of a floppy taken out while its directory was read) ended the search like its last
+// entry: the listing showed the entries read so far with exit code 0, and the tree left
+// the rest of the folder out of its totals without a word.
+TEST_F(DosServicesBinding, AFindNextThatFailsBeforeTheEndIsAFailedSearch) {
+    enum : uint16_t { FAIL_ON_CRITICAL_ERROR = 0x53 };
+    kernel_config config = tree_drive();
+    config.broken_directories["E:\\A"] = {3, FAIL_ON_CRITICAL_ERROR};
+    scripted_kernel_reset(config);
+    struct read_case {
+        const char* path;
+        int entries;   // what the search returns before it ends
+        int failure;   // search_failure() afterwards
+    };
+    const read_case cases[] = {
+        {"E:\\A\\*.*", 3, 1},                   // ".", "..", "B"; "A.TXT" is not read
+        {"E:\\Long Dir One\\*.*", 3, 0},        // read to its end
+    };
+    for (const read_case& c : cases) {
+        find_record found{};
+        int entries = 0;
+        if (short_find_first(c.path, ATTR_DIRECTORY, &found) == 0) {
+            do ++entries;
+            while (short_find_next(&found) == 0);
+        }
+        EXPECT_EQ(c.entries, entries) << c.path;
+        EXPECT_EQ(c.failure, search_failure()) << "short " << c.path;
+
+        lfn_find_data data{};
+        entries = 0;
+        uint16_t handle = lfn_find_first(c.path, 0, 0xFF, &data);
+        if (handle) {
+            do ++entries;
+            while (lfn_find_next(handle, &data) == 0);
+            lfn_find_close(handle);
+        }
+        EXPECT_EQ(c.entries, entries) << c.path;
+        EXPECT_EQ(c.failure, search_failure()) << "long " << c.path;
+    }
 }
 
 TEST_F(DosServicesBinding, LongSearchReturnsTheFindDataAndEndsClosed) {

@@ -94,6 +94,14 @@ uint16_t refusal(const std::string& name) {
     return 0;
 }
 
+// The error with which DOS gives up reading the directory before entry `at`, 0 for none.
+uint16_t break_before(const std::string& name, size_t at) {
+    for (const auto& [key, broken] : config.broken_directories) {
+        if (upper(key) == upper(name) && at >= broken.first) return broken.second;
+    }
+    return 0;
+}
+
 const std::vector<kernel_entry>* directory(const std::string& name) {
     for (const auto& [key, entries] : config.directories) {
         if (upper(key) == upper(name)) return &entries;
@@ -170,6 +178,7 @@ void find_first(dos_regs& regs) {
     std::string dir, pattern;
     split_search(reinterpret_cast<const char*>(resolve(regs.ds, regs.dx)), &dir, &pattern);
     if (uint16_t error = refusal(dir)) return fail(regs, error);
+    if (dir.size() > 3 + config.short_folder_limit) return fail(regs, ERROR_PATH_NOT_FOUND);
     const auto* entries = directory(dir);
     if (!entries) return fail(regs, ERROR_PATH_NOT_FOUND);
     uint8_t mask = static_cast<uint8_t>(regs.cx);
@@ -190,6 +199,7 @@ void find_next(dos_regs& regs) {
     split_search(directory_names[dir], &where, &pattern);
     const auto* entries = directory(where);
     size_t at = next_match(*entries, from, pattern, false, mask, 0);
+    if (uint16_t error = break_before(where, at)) return fail(regs, error);
     if (at == entries->size()) return fail(regs, ERROR_NO_MORE_FILES);
     write_dta((*entries)[at], dir, static_cast<uint16_t>(at + 1), mask, "4Fh");
 }
@@ -239,6 +249,7 @@ void lfn_find_next(dos_regs& regs) {
     open_search& search = found->second;
     const auto* entries = directory(search.directory);
     size_t at = next_match(*entries, search.next, search.pattern, true, search.allowed, search.required);
+    if (uint16_t error = break_before(search.directory, at)) return fail(regs, error);
     if (at == entries->size()) return fail(regs, ERROR_NO_MORE_FILES);
     search.next = at + 1;
     long_result(regs, search, at, "714Fh");

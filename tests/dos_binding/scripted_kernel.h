@@ -41,6 +41,12 @@ struct kernel_config {
     // Directories whose searches DOS refuses, with the error code it returns (a network
     // drive's access denied, a drive not ready after Fail at the critical-error prompt).
     std::map<std::string, uint16_t> refused_directories;
+    // Directories whose reading DOS gives up before the entry of that index, with the
+    // error code of the find next (a floppy taken out meanwhile, answered Fail: 83).
+    std::map<std::string, std::pair<size_t, uint16_t>> broken_directories;
+    // The longest folder the short-name searches take, in characters after "E:\\" (DOS:
+    // 63, the room of 21/47 less its NUL); a deeper one is "path not found", there or not.
+    size_t short_folder_limit = 63;
 };
 
 void scripted_kernel_reset(const kernel_config& config);

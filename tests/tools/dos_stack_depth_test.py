@@ -37,18 +37,25 @@ def expect(condition, message):
         print('FAIL: ' + message)
 
 
-# main 48 -> one 32 -> two 16 (96 bytes) and main 48 -> three 8 -> int_call 38 ->
-# enter_flat_real_mode 16 (110 bytes, the deepest); 512 for interrupts and 4 at the top
-# make 626.
+# main 48 -> one 32 -> two 16 (96 bytes) and main 48 -> three 8 -> int_call 38 -> the
+# critical-error handler 60 (154 bytes, the deepest); 512 for interrupts and 4 at the top
+# make 670.
 code, _, text = run([('zavl_dos_main', 48), ('one', 32), ('two', 16), ('three', 8)],
                     [('zavl_dos_main', 'one'), ('one', 'two'), ('zavl_dos_main', 'three'),
                      ('three', 'int_call')])
 expect(code == 0, 'a graph without recursion is measured')
-expect('STACK_BYTES = 626;' in text, 'the deepest chain and the reserve: ' + text)
+expect('STACK_BYTES = 670;' in text, 'the deepest chain and the reserve: ' + text)
 
 code, _, text = run([('zavl_dos_main', 48), ('deep', 400)],
                     [('zavl_dos_main', 'int_call'), ('deep', 'deep2')])
-expect('STACK_BYTES = %d;' % (4 + 48 + 38 + 16 + 512) in text, 'a call into DOS counts the interrupt caller: ' + text)
+expect('STACK_BYTES = %d;' % (4 + 48 + 38 + 60 + 512) in text, 'a call into DOS counts the interrupt caller: ' + text)
+
+# DOS calls the program's critical-error handler on the program's stack, below the call
+# into DOS: what the handler calls on Abort counts as well.
+code, _, text = run([('zavl_dos_main', 48), ('zavl_critical_abort', 100)],
+                    [('zavl_dos_main', 'int_call')])
+expect('STACK_BYTES = %d;' % (4 + 48 + 38 + 60 + 100 + 512) in text,
+       'the critical-error handler counts what it calls: ' + text)
 
 code, message, text = run([('zavl_dos_main', 48), ('walk', 32), ('step', 16)],
                           [('zavl_dos_main', 'walk'), ('walk', 'step'), ('step', 'walk')])
