@@ -40,13 +40,20 @@ bool same_directory(const cached_table& kept, const struct stat& st) {
 // milliseconds: a change in the same tick as the one before the table was read would leave
 // them as they were. So a table is kept only when its directory last changed a while before
 // it was read; one read sooner serves its question and is read again for the next.
+// A time set far from now (a modification time centuries ahead, as touch may set) is
+// compared in whole seconds first, so that no count of nanoseconds overflows.
 bool settled_before_now(const struct stat& st) {
-    enum : int64_t { SETTLED_NANOSECONDS = 20 * 1000 * 1000 };
+    enum : int64_t { SETTLED_NANOSECONDS = 20 * 1000 * 1000, SECOND = 1000 * 1000 * 1000 };
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    auto nanoseconds = [](const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    int64_t latest = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
-    return nanoseconds(now) - latest >= SETTLED_NANOSECONDS;
+    auto earlier = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+    };
+    struct timespec latest = earlier(st.st_mtim, st.st_ctim) ? st.st_ctim : st.st_mtim;
+    if (earlier(now, latest)) return false;
+    if (latest.tv_sec < now.tv_sec - 1) return true;
+    int64_t apart = static_cast<int64_t>(now.tv_sec - latest.tv_sec) * SECOND + (now.tv_nsec - latest.tv_nsec);
+    return apart >= SETTLED_NANOSECONDS;
 }
 
 // The kept table of the directory with this stat, or null.

@@ -43,6 +43,8 @@ bool read_name_block(host_search& search) {
     ssize_t got = getdents64(search.dir_fd, search.block.get(), NAME_BLOCK_BYTES);
     if (search.walk && search.blocks_read == 0) note_folder_read();
     if (got <= 0) {
+        // A folder that fails part way (an I/O error) was not read whole: no end of it.
+        if (got < 0) note_unread_entry(errno);
         search.reading = false;
         search.read_through = got == 0;
         give_back_block(search);

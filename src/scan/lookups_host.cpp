@@ -78,7 +78,9 @@ bool take_kept_entry(const char* dos_path, std::string* name, host_entry* entry)
     if (recent.uses_left == 0 || !recent.found || recent.dos_path.empty() || recent.dos_path != dos_path) return false;
     size_t cut = recent.dos_path.find_last_of('\\');
     std::string_view last = std::string_view(recent.dos_path).substr(cut + 1);
-    if (has_wildcards(last)) return false;
+    // A path that ends in a backslash names a folder to search in, no entry: its search
+    // finds nothing, as one that is not kept.
+    if (last.empty() || has_wildcards(last)) return false;
     recent.uses_left = 0;
     *name = unescape_name(last);
     *entry = recent.entry;

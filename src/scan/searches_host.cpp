@@ -173,7 +173,13 @@ int start_short_search(const char* path, uint8_t mask, find_record* record) {
     short_pattern_form(target.pattern, search.form);
     search.match_all = short_form_matches_all(search.form);
     search.table = directory_aliases(search.dir_fd, target.folder);
-    if (!search.table || !next_short(search, record)) {
+    if (!search.table) {   // the folder could not be read through (an I/O error): errno says why
+        int error = errno ? errno : EIO;
+        end_search(search);
+        errno = error;
+        return DOS_PATH_NOT_FOUND;
+    }
+    if (!next_short(search, record)) {
         end_search(search);
         errno = ENOENT;
         return DOS_NO_MORE_FILES;

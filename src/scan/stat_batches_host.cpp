@@ -123,6 +123,7 @@ bool read_block(host_search& search, std::vector<std::shared_ptr<stat_batch>>* m
     std::shared_ptr<char[]> block(new char[NAME_BLOCK_BYTES]);
     ssize_t got = getdents64(search.dir_fd, block.get(), NAME_BLOCK_BYTES);
     if (got <= 0) {
+        if (got < 0) note_unread_entry(errno);   // the folder failed part way
         search.reading = false;
         search.read_through = got == 0;
         return false;

@@ -263,11 +263,18 @@ void leave_walk_search(host_search& search) {
     wake_workers(walk.waiting_count);
 }
 
+// The rest of the limit stays for the standard streams, a folder each worker may be opening
+// at that moment, the search's own and the terminal: under a low limit the walk keeps fewer
+// descriptors, or none, and opens its folders by their paths, rather than have an open fail.
 int walk_descriptor_budget() {
+    enum : rlim_t { OTHER_DESCRIPTORS = 16 };
     static int budget = [] {
         struct rlimit limit;
-        rlim_t quarter = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur / 4 : 64;
-        return quarter > 256 ? 256 : quarter < 8 ? 8 : static_cast<int>(quarter);
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 64;
+        rlim_t quarter = limit.rlim_cur / 4;
+        rlim_t share = quarter > 256 ? 256 : quarter < 8 ? 8 : quarter;
+        rlim_t room = limit.rlim_cur > OTHER_DESCRIPTORS ? limit.rlim_cur - OTHER_DESCRIPTORS : 0;
+        return static_cast<int>(share < room ? share : room);
     }();
     return budget;
 }

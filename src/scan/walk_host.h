@@ -34,7 +34,8 @@ size_t open_walk_search(const char* path, search_target& target);
 // The walk search ends: its descriptor and the subfolders it found go back to the walk.
 void leave_walk_search(host_search& search);
 
-// Descriptors the walk may hold open: a quarter of the process's limit, at most 256.
+// Descriptors the walk may hold open: a quarter of the process's limit (at least 8, at
+// most 256), and no more than the limit leaves after 16 for everything else.
 int walk_descriptor_budget();
 
 // What the walk's searches have done so far, for tests and measurements.

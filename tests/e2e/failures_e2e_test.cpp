@@ -158,6 +158,54 @@ TEST_F(Failures, AFolderThatCannotBeSearchedIsReported) {
     for (const std::string& folder : sealed) chmod((drive + "/" + folder).c_str(), 0755);
 }
 
+// A folder whose reading fails (an I/O error of the disk, injected here into getdents64 by
+// strace) was not read whole: it is reported with its cause and the run ends with exit code
+// 2, whether the first block of names came through (those names are listed) or none did,
+// in a listing, a short-name listing and a tree, with the workers and without.
+TEST_F(Failures, AFolderWhoseReadingFailsIsReported) {
+    const char STRACE[] = "/usr/bin/strace";
+    if (access(STRACE, X_OK) != 0) GTEST_SKIP() << "no " << STRACE;
+    e2e::run_options probe;   // a container may forbid ptrace: strace then cannot run anything
+    probe.program = STRACE;
+    probe.args = {"-f", "-qq", "-o", "/dev/null", "/bin/true"};
+    probe.cwd = cwd;
+    if (e2e::run(probe).exit_code != 0) GTEST_SKIP() << STRACE << " cannot trace here";
+    const int names = 2000;   // three blocks of names and more
+    for (int i = 0; i < names; ++i) e2e::make_file(drive + "/many/f" + std::to_string(i) + ".txt", 1);
+    e2e::make_file(drive + "/tree/inner/a.txt", 1);
+    struct failing_case {
+        std::vector<std::string> args;
+        const char* failing_calls;   // the getdents64 calls that fail, counted from the first
+        std::vector<std::string> reports;
+        bool first_block_listed;
+    } const cases[] = {
+        {{"-kb", "T:\\many"}, "2+", {"zavl: T:\\many\\: Input/output error"}, true},
+        {{"-kb", "T:\\many"}, "1+", {"zavl: T:\\many\\: Input/output error"}, false},
+        {{"-klb", "T:\\many"}, "1+", {"zavl: T:\\many\\: Input/output error"}, false},
+        {{"-kd", "T:\\tree"}, "1+", {"FindFirst: T:\\tree: Input/output error"}, false},
+        {{"-kdl", "T:\\tree"}, "1+", {"FindFirst: T:\\tree: Input/output error"}, false},
+    };
+    for (const char* workers : {"0", "4"}) {
+        for (const failing_case& c : cases) {
+            std::string label = c.args[0] + " " + c.args[1] + ", calls " + c.failing_calls + ", workers " + workers;
+            e2e::run_options o = options(c.args);
+            o.args.insert(o.args.begin(), {"-f", "-qq", "-o", "/dev/null", "-e", "trace=getdents64", "-e",
+                                           std::string("inject=getdents64:error=EIO:when=") + c.failing_calls,
+                                           o.program});
+            o.program = STRACE;
+            o.env["ZAVL_READ_AHEAD"] = workers;
+            o.env["ASAN_OPTIONS"] = "detect_leaks=0";   // the leak check cannot run under ptrace
+            e2e::run_result r = e2e::run(o);
+            EXPECT_EQ(c.reports, e2e::lines_of(r.err)) << label;
+            EXPECT_EQ(2, r.exit_code) << label;
+            if (c.args[0] != "-kb") continue;
+            size_t listed = e2e::lines_of(r.out).size();
+            if (c.first_block_listed) EXPECT_TRUE(listed > 0 && listed < static_cast<size_t>(names)) << label << ": " << listed;
+            else EXPECT_EQ(0u, listed) << label;
+        }
+    }
+}
+
 // cron and `env -i` set neither HOME nor XDG_CONFIG_HOME. Without a home folder in the
 // password database (nobody's is /nonexistent) there is no place: nothing is written, in
 // the working directory least of all, and the built-in settings apply without a message.

@@ -157,6 +157,29 @@ TEST_F(ReadAheadEndToEnd, TreeUnderALowDescriptorLimitIsTheSameWithAndWithout) {
     expect_same_for_every_setting({"-kpd", "T:\\"}, -1, 24);
 }
 
+// Under a limit barely above what the program needs besides, the walk keeps fewer
+// descriptors or none and the workers none ahead, so that no folder's open fails: every
+// folder is read, with no message, with the workers and without.
+TEST_F(ReadAheadEndToEnd, TreeUnderAVeryLowDescriptorLimitReadsEveryFolder) {
+    std::string path = "d";
+    for (int level = 0; level < 30; ++level) {
+        for (int side = 0; side < 8; ++side) {
+            e2e::make_file(at(path + "/side" + std::to_string(side) + "/in/f"), static_cast<unsigned long long>(level));
+        }
+        path += "/d";
+    }
+    e2e::make_file(at(path + "/end"), 1);
+    let_it_age();
+    for (rlim_t limit : {12, 16, 20}) {
+        for (const char* setting : SETTINGS) {
+            e2e::run_result r = run({"-kpd", "T:\\"}, setting, -1, limit);
+            EXPECT_EQ(0, r.exit_code) << "limit " << limit << ", ZAVL_READ_AHEAD=" << setting;
+            EXPECT_EQ("", r.err) << "limit " << limit << ", ZAVL_READ_AHEAD=" << setting;
+        }
+        expect_same_for_every_setting({"-kpd", "T:\\"}, -1, limit);
+    }
+}
+
 // A million entries (fewer in the slower sanitizer builds): the listing reads the names in
 // blocks while the workers stat them in batches; the tree's read-ahead reads the first part
 // of the folder and the search the rest. Most entries are hard links to sixteen files (a

@@ -439,6 +439,29 @@ TEST_F(FileServices, KeptTablesFollowTheFolder) {
     ASSERT_EQ(chdir(cwd), 0);
 }
 
+// A folder's modification time may lie centuries away (touch sets any); whether its table
+// is kept must not overflow a count of nanoseconds (the sanitizer build stops on that),
+// and a change of the folder is still seen.
+TEST_F(FileServices, FoldersWithTimesFarFromNowAreSearchedAsOthers) {
+    using list = std::vector<std::string>;
+    const time_t far_times[] = {15032385535LL, -2147483648LL, time(nullptr) + 3600};
+    int round = 0;
+    for (time_t when : far_times) {
+        std::string sub = "sub" + std::to_string(round++);
+        folder.make_dir(sub);
+        folder.make_file(sub + "/Long File Name.txt");
+        folder.set_times(sub, when, when);
+        std::string pattern = "T:\\" + sub + "\\*.*";
+        usleep(30 * 1000);
+        EXPECT_EQ(names(short_search(pattern, 0)), list{"LONGFI~1.TXT"}) << when;
+        EXPECT_EQ(names(short_search(pattern, 0)), list{"LONGFI~1.TXT"}) << when;
+        folder.make_file(sub + "/Long File Also.txt");
+        list both = names(short_search(pattern, 0));
+        std::sort(both.begin(), both.end());
+        EXPECT_EQ(both, (list{"LONGFI~1.TXT", "LONGFI~2.TXT"})) << when;
+    }
+}
+
 TEST_F(FileServices, EveryLookUpSeesTheFolderAsItIsNow) {
     folder.make_file("brief.txt", "1");
     char full[PATH_CAP];
@@ -755,6 +778,13 @@ TEST_F(FileServices, LongFullPathsUseTheHostNames) {
 
 TEST_F(FileServices, BadSearchPaths) {
     folder.make_dir("sub");
+    char dest[PATH_CAP];
+    // The long full path of a folder with its final backslash keeps its entry for a
+    // look-up that follows; the search of that same text still names no entry.
+    ASSERT_EQ(lfn_full_path("T:\\", dest), 0);
+    EXPECT_TRUE(long_search("T:\\").empty());
+    ASSERT_EQ(lfn_full_path("T:\\sub\\", dest), 0);
+    EXPECT_TRUE(long_search("T:\\sub\\").empty());
     EXPECT_TRUE(long_search("T:\\").empty());
     EXPECT_TRUE(long_search("T:\\sub\\").empty());
     EXPECT_TRUE(long_search("T:\\s*\\*.*").empty());
