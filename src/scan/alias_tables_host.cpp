@@ -126,6 +126,27 @@ std::vector<size_t> alias_table::case_variants(std::string_view name) const {
     return found;
 }
 
+size_t alias_table::first_case_variant(std::string_view name) const {
+    if (!by_name.built()) by_name.build(names);
+    size_t first = folded_index::NO_MATCH;
+    by_name.first_match(names, name, [&](size_t i) {
+        if (first == folded_index::NO_MATCH || names[i] < names[first]) first = i;
+        return false;
+    });
+    return first;
+}
+
+size_t alias_table::as_written_or_first_variant(std::string_view name) const {
+    if (!by_name.built()) by_name.build(names);
+    size_t first = folded_index::NO_MATCH;
+    size_t written = by_name.first_match(names, name, [&](size_t i) {
+        if (names[i] == name) return true;
+        if (first == folded_index::NO_MATCH || names[i] < names[first]) first = i;
+        return false;
+    });
+    return written != folded_index::NO_MATCH ? written : first;
+}
+
 size_t alias_table::alias_owner(std::string_view name) const {
     if (!by_alias.built()) by_alias.build(aliases());
     std::vector<size_t> found = by_alias.matches(aliases(), name);

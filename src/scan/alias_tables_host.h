@@ -27,6 +27,11 @@ struct alias_table {
     // The positions of the names equal to name regardless of case, in byte order of the
     // names (the one spelled as asked among them).
     std::vector<size_t> case_variants(std::string_view name) const;
+    // The first of those, or folded_index::NO_MATCH when there is none (no list is made).
+    size_t first_case_variant(std::string_view name) const;
+    // The name spelled so when the directory holds it, else the first case variant; one
+    // look-up for both questions.
+    size_t as_written_or_first_variant(std::string_view name) const;
     // The position of the name whose alias is name regardless of case, or NO_ALIAS_OWNER.
     size_t alias_owner(std::string_view name) const;
 

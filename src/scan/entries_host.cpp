@@ -80,8 +80,20 @@ bool read_listed_host_entry(int dir_fd, const char* name, host_entry* entry) {
     return read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, wanted, entry);
 }
 
+// An entry of every tree walk's folder: statx alone, on a small frame (without statx the
+// general reading does it).
 bool read_sized_entry(int dir_fd, const char* name, host_entry* entry) {
-    return read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, sized, entry);
+    if (statx_missing.load(std::memory_order_relaxed)) return read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, sized, entry);
+    struct statx sx;
+    if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, sized, &sx) != 0) {
+        return errno == ENOSYS && read_entry(dir_fd, name, name, AT_SYMLINK_NOFOLLOW, sized, entry);
+    }
+    entry->attr = attributes_of(sx.stx_mode, name);
+    entry->size = S_ISDIR(sx.stx_mode) ? 0 : static_cast<file_size_t>(sx.stx_size);
+    entry->modified = entry->accessed = entry->created = sx.stx_mtime.tv_sec;
+    entry->is_link = S_ISLNK(sx.stx_mode);
+    entry->is_folder = S_ISDIR(sx.stx_mode);
+    return true;
 }
 
 bool read_followed_entry(const char* path, host_entry* entry) {
@@ -155,6 +167,7 @@ void fill_walk_data(const host_entry& entry, const char* raw_name, lfn_find_data
     uint64_t size = entry.size;
     data->size_high = static_cast<uint32_t>(size >> 32);
     data->size_low = static_cast<uint32_t>(size);
-    if (entry.attr & ATTR_DIRECTORY) escape_name(raw_name, data->name, sizeof data->name);
-    else data->name[0] = 0;
+    if (!(entry.attr & ATTR_DIRECTORY)) data->name[0] = 0;
+    else if (is_dot_entry(raw_name)) std::memcpy(data->name, raw_name, raw_name[1] ? 3 : 2);   // nothing to escape
+    else escape_name(raw_name, data->name, sizeof data->name);
 }

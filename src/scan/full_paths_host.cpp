@@ -42,18 +42,23 @@ int copy_path_text(const std::string& text, char* dest) {
 // The host's spelling of a plain name of the working directory: as written, else the name
 // equal to it regardless of case or whose alias it is; looked up relative to the working
 // directory and kept for the look-up that follows. Empty when it has none. The working
-// directory's kept table, when it has one, says whether the name is there as written, so
-// that a name in another spelling costs one stat of the folder instead of a failing look-up
-// first (a shell-expanded list in another case brings thousands).
+// directory's kept table, when it has one, says whether the name is there as written or how
+// else it is spelled (one look-up for both), so that a name in another spelling costs one
+// stat of the folder instead of a failing look-up first (a shell-expanded list in another
+// case brings thousands).
 std::string plain_host_name(const std::string& raw, const std::string& host_directory, host_entry* entry) {
     struct stat st;
     std::shared_ptr<const alias_table> kept = kept_table_at(host_directory, ".", &st);
-    if (kept ? kept->holds(raw) : entry_at(joined(host_directory, raw), entry, true, raw.c_str())) {
+    size_t found = kept ? kept->as_written_or_first_variant(raw) : folded_index::NO_MATCH;
+    bool as_written = found != folded_index::NO_MATCH && kept->names[found] == raw;
+    if (kept ? as_written : entry_at(joined(host_directory, raw), entry, true, raw.c_str())) {
         if (kept && !entry_at(joined(host_directory, raw), entry, true, raw.c_str())) return std::string();
         return raw;
     }
     if (!kept && (errno != ENOENT || stat(".", &st) != 0 || !S_ISDIR(st.st_mode))) return std::string();
-    std::string spelled = spell_part({host_directory, &st, raw, false, true});
+    // A kept table's first case variant is the spelling spell_part would find in it.
+    std::string spelled =
+        found != folded_index::NO_MATCH ? kept->names[found] : spell_part({host_directory, &st, raw, false, true});
     if (spelled.empty() || spelled.find('\\') != std::string::npos) return std::string();
     if (!entry_at(joined(host_directory, spelled), entry, true, spelled.c_str())) return std::string();
     return spelled;

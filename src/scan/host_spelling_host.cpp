@@ -95,8 +95,13 @@ std::string spell_part(const part_question& q) {
     if (!q.folder_stat && stat(q.folder.c_str(), &own) != 0) return std::string();
     std::shared_ptr<const alias_table> table = folder_aliases(q.folder, q.folder_stat ? *q.folder_stat : own);
     if (!table) return std::string();
-    for (size_t i : table->case_variants(q.raw)) {
-        if (!q.want_folder || names_folder(q.folder, *table, i)) return table->names[i];
+    if (!q.want_folder) {
+        size_t first = table->first_case_variant(q.raw);
+        if (first != folded_index::NO_MATCH) return table->names[first];
+    } else {
+        for (size_t i : table->case_variants(q.raw)) {
+            if (names_folder(q.folder, *table, i)) return table->names[i];
+        }
     }
     size_t owner = table->alias_owner(q.raw);
     if (owner != NO_ALIAS_OWNER && (!q.want_folder || names_folder(q.folder, *table, owner))) {

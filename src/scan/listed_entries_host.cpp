@@ -81,8 +81,39 @@ bool keep_found(host_search& search, const char* name, const host_entry& entry) 
     return true;
 }
 
+namespace {
+
+// The walk's entries straight from the blocks of names, while no batches serve the search:
+// next_found's steps for a walk search, with a directory taken from its type in the listing.
+bool next_walk_found(host_search& search, const char** name, host_entry* entry) {
+    for (;;) {
+        if (search.block_at >= search.block_end) {
+            if (!read_name_block(search)) return false;
+            if (ready_for_batches(search)) return next_batched(search, name, entry);
+        }
+        const dirent64* found = reinterpret_cast<const dirent64*>(search.block.get() + search.block_at);
+        search.block_at += found->d_reclen;
+        scan_tick();
+        if (is_dot_entry(found->d_name)) continue;
+        if (!search.match_all && !long_name_matches(search.pattern, found->d_name)) continue;
+        if (found->d_type == DT_DIR) {
+            listed_folder_entry(found->d_name, entry);
+        } else if (!read_sized_entry(search.dir_fd, found->d_name, entry)) {
+            note_unread_entry(errno);
+            continue;
+        }
+        if (!long_mask_allows(entry->attr, search.required, search.allowed)) continue;
+        if (entry->attr & ATTR_DIRECTORY) search.found_folders.emplace_back(found->d_name);
+        *name = found->d_name;
+        return true;
+    }
+}
+
+}  // namespace
+
 bool next_found(host_search& search, const char** name, host_entry* entry) {
     if (search.ahead && next_ahead(search, name, entry)) return true;
+    if (search.walk && !search.batches) return next_walk_found(search, name, entry);
     listed_name listed;
     for (;;) {
         if (search.block_at >= search.block_end && !search.batches && !read_name_block(search)) return false;

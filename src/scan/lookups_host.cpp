@@ -186,8 +186,8 @@ std::string alias_in_folder(search_target& target, const std::string& name) {
     std::shared_ptr<const alias_table> table = folder_aliases(target.folder, *st);
     if (!table) return alias;
     if (fits) {
-        std::vector<size_t> variants = table->case_variants(name);
-        if (!variants.empty() && table->names[variants.front()] == name) return alias;
+        size_t first = table->first_case_variant(name);
+        if (first != folded_index::NO_MATCH && table->names[first] == name) return alias;
     }
     const std::string* found = table->alias_of(name);
     return found ? *found : std::string(alias);

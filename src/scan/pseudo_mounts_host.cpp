@@ -41,19 +41,35 @@ const std::vector<pseudo_mount>& pseudo_mounts(void) {
 // A name's bit among the lengths of names: bit n for n bytes, bit 63 for 63 or more.
 uint64_t length_bit(size_t length) { return uint64_t{1} << (length < 63 ? length : 63); }
 
-// The bits of the mount points' names' lengths. Most folders' names have a length no mount
-// point's name has, and need no comparison.
-uint64_t mount_name_lengths(void) {
-    static const uint64_t lengths = [] {
-        uint64_t found = 0;
-        for (const pseudo_mount& mount : pseudo_mounts()) found |= length_bit(mount.name.size());
+// A name's bit among first bytes regardless of case (bytes that share their low six bits
+// once folded share a bit).
+uint64_t first_byte_bit(std::string_view name) {
+    return name.empty() ? 1 : uint64_t{1} << (static_cast<unsigned char>(rt_tolower(name[0])) & 63);
+}
+
+// The bits of the mount points' names' lengths and first bytes. Most folders' names have a
+// length or a first letter no mount point's name has, and need no comparison (in a tree of
+// folders named like "leaf00" every one has the length of "cgroup").
+struct name_bits {
+    uint64_t lengths = 0;
+    uint64_t firsts = 0;
+};
+
+const name_bits& mount_name_bits(void) {
+    static const name_bits bits = [] {
+        name_bits found;
+        for (const pseudo_mount& mount : pseudo_mounts()) {
+            found.lengths |= length_bit(mount.name.size());
+            found.firsts |= first_byte_bit(mount.name);
+        }
         return found;
     }();
-    return lengths;
+    return bits;
 }
 
 bool named_like_a_mount(std::string_view name, bool folded) {
-    if (!(mount_name_lengths() & length_bit(name.size()))) return false;
+    const name_bits& bits = mount_name_bits();
+    if (!(bits.lengths & length_bit(name.size())) || !(bits.firsts & first_byte_bit(name))) return false;
     for (const pseudo_mount& mount : pseudo_mounts()) {
         if (mount.name.size() != name.size()) continue;
         if (folded ? strncasecmp(mount.name.c_str(), name.data(), name.size()) == 0 : mount.name == name) return true;

@@ -45,6 +45,7 @@ struct host_search {
     bool     read_through = false;              // long searches: the folder's end was reached
     std::shared_ptr<stat_batches> batches;      // long searches in a huge folder
     bool     walk = false;                      // a step of the tree walk (walk_host.h)
+    bool     light = false;                     // walk: a step of the light walk (light_walk_host.h)
     std::shared_ptr<walk_node> step_node;       // walk: its folder's node
     std::shared_ptr<folder_descriptor> walk_folder;   // walk: holds dir_fd, the walk's
     std::unique_ptr<ahead_reading> ahead;       // walk: entries a worker read, listed first

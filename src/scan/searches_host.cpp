@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "rt/rt.h"
 #include "scan/dos_errors_host.h"
@@ -112,7 +113,7 @@ bool next_long(host_search& search, lfn_find_data* data) {
     while (search.dots_left > 0) {
         const char* dots = search.dots_left == 2 ? "." : "..";
         --search.dots_left;
-        if (long_name_matches(search.pattern, dots) && dot_entry_of(search, dots, &entry) &&
+        if ((search.match_all || long_name_matches(search.pattern, dots)) && dot_entry_of(search, dots, &entry) &&
             long_mask_allows(entry.attr, search.required, search.allowed)) {
             fill_long(search, entry, dots, data);
             return true;
@@ -222,8 +223,8 @@ uint16_t start_long_search(const char* path, uint8_t required, uint8_t allowed, 
     size_t slot = walk ? open_walk_search(path, target) : open_search(target, false);
     if (slot == NO_SLOT) return 0;
     host_search& search = searches[slot];
-    search.pattern = target.pattern;
     search.match_all = long_pattern_matches_all(target.pattern);
+    search.pattern = std::move(target.pattern);
     search.required = required;
     search.allowed = allowed;
     if (!search.walk) search.reading = true;

@@ -191,6 +191,7 @@ public:
     }
 
     bool has(const alias_text& key) const { return slots_[find(key)].key.text[0] != 0; }
+    bool empty() const { return count_ == 0; }
 
 private:
     size_t find(const alias_text& key) const {
@@ -278,10 +279,19 @@ struct ranked_name {
     basis  b;
 };
 
+// The bases are made in the order the names lie in memory and then gathered in byte order,
+// each a few ranks ahead asked for before it is read: a large folder's names read in byte
+// order would each be a miss of the cache.
 std::vector<ranked_name> byte_order(const std::vector<std::string>& names) {
+    enum { GATHER_AHEAD = 16 };
+    std::vector<basis> bases(names.size());
+    for (size_t i = 0; i < names.size(); ++i) bases[i] = basis_of(names[i]);
     std::vector<size_t> order = byte_order_of(names);
     std::vector<ranked_name> ranked(names.size());
-    for (size_t rank = 0; rank < order.size(); ++rank) ranked[rank] = ranked_name{order[rank], basis_of(names[order[rank]])};
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        if (rank + GATHER_AHEAD < order.size()) __builtin_prefetch(&bases[order[rank + GATHER_AHEAD]]);
+        ranked[rank] = ranked_name{order[rank], bases[order[rank]]};
+    }
     return ranked;
 }
 
@@ -300,6 +310,7 @@ void give_tails(const std::vector<ranked_name>& ranked, const std::vector<size_t
     if (need_tail.empty()) return;
     alias_numbers next_tail(16);     // full basis -> number to try
     alias_numbers lowest_free(16);   // first alias of a run -> lowest number not tried
+    bool no_83_names = names_83.empty();
     for (size_t i : need_tail) {
         const basis& b = ranked[i].b;
         uint64_t& number = number_of(&next_tail, without_tail(b), 1);
@@ -311,7 +322,7 @@ void give_tails(const std::vector<ranked_name>& ranked, const std::vector<size_t
             if (number >= run.first * 10) continue;   // the run is full: on to more digits
             alias_text alias = in_run(first, b, run, number);
             low = ++number;
-            if (!names_83.has(alias)) {
+            if (no_83_names || !names_83.has(alias)) {
                 (*given)[i] = alias;
                 break;
             }
@@ -339,6 +350,21 @@ std::vector<alias_text> aliases_by_rank(const std::vector<ranked_name>& ranked) 
     return given;
 }
 
+// The aliases given by rank, put in the order of the list in one pass of its own, the place
+// of each a few ranks ahead asked for before it is written: written in among the making of
+// the tails, a large folder's aliases cost more than the tails themselves.
+std::vector<alias_text> in_list_order(const std::vector<ranked_name>& ranked, const std::vector<alias_text>& given) {
+    enum { PLACE_AHEAD = 16 };
+    std::vector<alias_text> by_position(given.size());
+    for (size_t rank = 0; rank < ranked.size(); ++rank) {
+        if (rank + PLACE_AHEAD < ranked.size()) {
+            __builtin_prefetch(&by_position[ranked[rank + PLACE_AHEAD].position], 1);
+        }
+        by_position[ranked[rank].position] = given[rank];
+    }
+    return by_position;
+}
+
 }  // namespace
 
 bool alias_without_tail(std::string_view name, char alias[SHORT_NAME_CAP]) {
@@ -352,7 +378,9 @@ std::vector<std::string> make_aliases(const std::vector<std::string>& names) {
     if (names.empty()) return {};
     std::vector<ranked_name> ranked = byte_order(names);
     std::vector<alias_text> given = aliases_by_rank(ranked);
-    std::vector<std::string> aliases(names.size());
-    for (size_t rank = 0; rank < ranked.size(); ++rank) aliases[ranked[rank].position] = given[rank].text;
+    std::vector<alias_text> by_position = in_list_order(ranked, given);
+    std::vector<std::string> aliases;
+    aliases.reserve(by_position.size());
+    for (const alias_text& alias : by_position) aliases.emplace_back(alias.text);
     return aliases;
 }

@@ -11,8 +11,9 @@ struct host_search;
 
 // A short-name search holds its names in its alias table already, and its first entry waits
 // for the aliases to be made: it keeps more queued, so that the workers' statx calls go on
-// meanwhile (about 5 MB of entries at most).
-enum { BATCH_ENTRIES = 64, AHEAD_ENTRIES = 4096, SHORT_AHEAD_ENTRIES = 65536 };
+// meanwhile, about as many as one worker makes while the aliases of 1,000,000 names are
+// made (some 19 MB of entries at most; 65,536 left the worker idle for most of that time).
+enum { BATCH_ENTRIES = 64, AHEAD_ENTRIES = 4096, SHORT_AHEAD_ENTRIES = 262144 };
 
 // Turns the search to batches once its first block of names is used up and more are to
 // come (a short-name search: from the start, its names come from its alias table); false

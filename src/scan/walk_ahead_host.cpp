@@ -142,9 +142,9 @@ void finish_reading(walk_node* node, folder_result* result) {
     if (result && result->reading) {
         node->state = walk_state::ready;
         node->reading = std::move(result->reading);
-        // The descriptor stays for its subfolders and for the rest of a partial reading; a
-        // folder that needs it for neither is checked through its parent (walk_host.cpp).
-        if (!result->folders.empty() || !node->reading->complete) node->folder = std::move(result->folder);
+        // The descriptor stays for its subfolders, for the rest of a partial reading and for
+        // the check when the search takes it (an fstat, no look-up of its name: walk_host.cpp).
+        node->folder = std::move(result->folder);
         ++walk.ahead_count;
         walk.ahead_bytes += node->reading->bytes();
         add_children(node, std::move(result->children));

@@ -11,6 +11,7 @@
 
 #include "rt/name_escape_host.h"
 #include "scan/dos_services.h"
+#include "scan/light_walk_host.h"
 #include "scan/read_ahead_host.h"
 #include "scan/search_slots_host.h"
 #include "scan/walk_nodes_host.h"
@@ -20,7 +21,7 @@ namespace {
 
 typedef std::unique_lock<std::mutex> lock_hold;
 
-walk_counts counts;
+walk_counts counts;   // counted by the program's thread alone
 
 // Whether node (whose parent is the current node or one above it) is the folder at path.
 bool names_folder(const walk_tree& walk, const walk_node* node, const std::string& path) {
@@ -69,16 +70,14 @@ void shed_descriptors(walk_node* from) {
     }
 }
 
-// Whether the folder is the one read and unchanged since: through its own descriptor when
-// the walk kept one, else by its name in its parent, else by its path.
-bool still_current(const ahead_reading& reading, const folder_descriptor* folder,
-                   const folder_descriptor* parent, const walk_node* node, const std::string& path) {
-    if (!reading.checkable) return false;
+// Whether the folder read is unchanged since, by an fstat on the descriptor it was read
+// through, which every ready folder keeps (no look-up of its name): the same change time, and
+// still in its parent (a folder removed has no links; one renamed away has a new change time,
+// so the search opens the folder by its name again).
+bool still_current(const ahead_reading& reading, const folder_descriptor* folder) {
     struct stat st;
-    int found = folder   ? fstat(folder->fd, &st)
-                : parent ? fstatat(parent->fd, node->name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
-                         : lstat(path.c_str(), &st);
-    return found == 0 && static_cast<uint64_t>(st.st_dev) == reading.device &&
+    if (!reading.checkable || !folder || fstat(folder->fd, &st) != 0) return false;
+    return st.st_nlink > 0 && static_cast<uint64_t>(st.st_dev) == reading.device &&
            static_cast<uint64_t>(st.st_ino) == reading.inode && st.st_ctim.tv_sec == reading.changed.tv_sec &&
            st.st_ctim.tv_nsec == reading.changed.tv_nsec;
 }
@@ -86,12 +85,6 @@ bool still_current(const ahead_reading& reading, const folder_descriptor* folder
 void use_folder(host_search& search, const std::shared_ptr<folder_descriptor>& folder) {
     search.dir_fd = folder->fd;
     search.walk_folder = folder;
-}
-
-// The DOS path of a search path's folder: the text before its last backslash.
-std::string_view dos_folder_of(const char* path) {
-    const char* cut = std::strrchr(path, '\\');
-    return cut ? std::string_view(path, static_cast<size_t>(cut - path)) : std::string_view();
 }
 
 // A name that stands for itself in a host path: no separator, wildcard or escaped byte, and
@@ -133,7 +126,7 @@ bool open_itself(lock_hold& hold, walk_node* node, const char* path, search_targ
     return true;
 }
 
-// A worker's reading: taken when still current, else the folder is read again.
+// A worker's reading: taken when still current, else the folder is opened again by its name.
 bool take_reading(lock_hold& hold, walk_node* node, const char* path, search_target& target,
                   host_search& search) {
     walk_tree& walk = the_walk();
@@ -142,23 +135,17 @@ bool take_reading(lock_hold& hold, walk_node* node, const char* path, search_tar
     --walk.ahead_count;
     node->state = walk_state::taken;
     std::shared_ptr<folder_descriptor> folder = node->folder;
-    std::shared_ptr<folder_descriptor> parent = node->parent ? node->parent->folder : nullptr;
     wake_workers(walk.waiting_count);
     hold.unlock();
-    if (!still_current(*reading, folder.get(), parent.get(), node, target.folder)) {
+    if (!still_current(*reading, folder.get())) {
         hold.lock();
         ++counts.refused;
         drop_children(node);
-        if (!folder || lseek(folder->fd, 0, SEEK_SET) != 0) return open_itself(hold, node, path, target, search);
-        hold.unlock();
-        reading.reset();
-    } else {
-        hold.lock();
-        ++counts.taken;
-        hold.unlock();
+        return open_itself(hold, node, path, target, search);
     }
-    if (folder) use_folder(search, folder);
-    search.reading = !reading || !reading->complete;
+    ++counts.taken;
+    use_folder(search, folder);
+    search.reading = !reading->complete;
     search.ahead = std::move(reading);
     return true;
 }
@@ -197,6 +184,7 @@ bool enter_folder(const char* path, search_target& target, host_search& search) 
 void plan_searches(uint8_t plan) {
     bool walk = plan == PLAN_TREE_WALK;
     if (walk) read_ahead_workers();
+    reset_light_walk();
     std::unique_lock<std::mutex> hold = hold_ahead_lock();
     reset_walk();
     the_walk().active = walk;
@@ -205,27 +193,43 @@ void plan_searches(uint8_t plan) {
 
 bool walk_active() { return the_walk().active; }
 
+std::string_view dos_folder_of(const char* path) {
+    const char* cut = std::strrchr(path, '\\');
+    return cut ? std::string_view(path, static_cast<size_t>(cut - path)) : std::string_view();
+}
+
+step_match match_step(std::string_view folder, size_t base, const std::string& walked_dos, std::string_view* name) {
+    if (folder.size() <= base + 1 || folder[base] != '\\' || base > walked_dos.size() ||
+        std::memcmp(folder.data(), walked_dos.data(), base) != 0)
+        return step_match::other_folder;
+    *name = folder.substr(base + 1);
+    return plain_name(*name) ? step_match::found : step_match::not_plain;
+}
+
+void set_step_target(const char* pattern, search_target* target) {
+    target->pattern = unescape_name(pattern);
+    target->at_root = false;
+    target->walk_step = true;
+}
+
 bool locate_walk_step(const char* path, search_target* target) {
     const char* cut = std::strrchr(path, '\\');
     if (!cut || !has_wildcards(cut + 1) || std::strchr(path, '/')) return false;
     std::string_view folder = dos_folder_of(path);
+    if (light_walk_serves()) return locate_light_step(folder, cut + 1, target);
     lock_hold hold = hold_ahead_lock();
     const walk_tree& walk = the_walk();
     if (!walk.current || walk.searching) return false;
     for (const walk_node* at = walk.current; at; at = at->parent) {
-        size_t base = at->dos_length;
-        if (folder.size() <= base + 1 || folder[base] != '\\' ||
-            folder.compare(0, base, walk.current_dos, 0, base) != 0)
-            continue;
-        std::string_view name = folder.substr(base + 1);
-        if (!plain_name(name)) return false;
+        std::string_view name;
+        step_match match = match_step(folder, at->dos_length, walk.current_dos, &name);
+        if (match == step_match::other_folder) continue;
+        if (match == step_match::not_plain) return false;
         target->folder.reserve(at->path_length + 1 + name.size());
         target->folder.assign(walk.current_path, 0, at->path_length);
         if (target->folder.back() != '/') target->folder.push_back('/');
         target->folder.append(name);
-        target->pattern = unescape_name(cut + 1);
-        target->at_root = false;
-        target->walk_step = true;
+        set_step_target(cut + 1, target);
         return true;
     }
     return false;
@@ -238,7 +242,10 @@ size_t open_walk_search(const char* path, search_target& target) {
         return NO_SLOT;
     }
     host_search& search = searches[slot];
-    if (!enter_folder(path, target, search)) {
+    // The counts are the program's thread's alone (the lock keeps the walk's other state).
+    bool light = light_walk_serves();
+    if (light) ++counts.opened;
+    if (!(light ? enter_light_folder(path, target, search) : enter_folder(path, target, search))) {
         int error = errno;
         end_search(search);
         errno = error;
@@ -249,6 +256,10 @@ size_t open_walk_search(const char* path, search_target& target) {
 }
 
 void leave_walk_search(host_search& search) {
+    if (search.light) {
+        leave_light_search(search);
+        return;
+    }
     std::shared_ptr<folder_descriptor> folder = std::move(search.walk_folder);
     std::shared_ptr<walk_node> node = std::move(search.step_node);
     std::vector<std::shared_ptr<walk_node>> children = new_nodes(search.found_folders);

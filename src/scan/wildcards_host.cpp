@@ -133,8 +133,39 @@ bool long_name_matches(std::string_view pattern, std::string_view name) {
 // are ASCII, and the folded index compares and hashes every name it is asked for.
 uint32_t folded_ascii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32u : c; }
 
+namespace {
+
+enum : uint64_t { HIGH_BITS = 0x8080808080808080ULL, EACH_BYTE = 0x0101010101010101ULL };
+
+uint64_t word_at(std::string_view text, size_t at) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+// Eight ASCII bytes (no high bit) in lower case at once: a byte from 'A' to 'Z' gets 0x20.
+// Adding 0x80 - 'A' sets a byte's high bit from 'A' up, adding 0x80 - 'Z' - 1 from past 'Z'
+// up; no byte below 0x80 carries into the next.
+uint64_t folded_ascii_word(uint64_t word) {
+    uint64_t from_a = word + EACH_BYTE * (0x80 - 'A');
+    uint64_t past_z = word + EACH_BYTE * (0x80 - 'Z' - 1);
+    return word | ((from_a & ~past_z & HIGH_BITS) >> 2);
+}
+
+}  // namespace
+
+// The ASCII stretches that both names have go eight bytes at a time (each ASCII byte is one
+// character folded to one byte, so both names stay in step); the rest character by
+// character.
 bool names_equal_ignoring_case(std::string_view a, std::string_view b) {
     size_t i = 0, j = 0;
+    while (i + 8 <= a.size() && j + 8 <= b.size()) {
+        uint64_t x = word_at(a, i), y = word_at(b, j);
+        if ((x | y) & HIGH_BITS) break;
+        if (folded_ascii_word(x) != folded_ascii_word(y)) return false;
+        i += 8;
+        j += 8;
+    }
     while (i < a.size() && j < b.size()) {
         unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
         if (x < 0x80 && y < 0x80) {

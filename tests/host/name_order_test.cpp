@@ -60,6 +60,12 @@ TEST(NameOrder, NamesAlikeInTheirFirstBytes) {
     for (int c = 255; c >= 1; --c) one_byte.push_back("prefix" + std::string(1, static_cast<char>(c)) + "suffix");
     one_byte.push_back("prefix");
     EXPECT_EQ(byte_order_of(one_byte), compared_order(one_byte));
+    // Many names alike in their first 40 bytes, some of them ending at 16, 32 or 40 bytes.
+    const std::string forty = "forty bytes shared by every name of this";
+    std::vector<std::string> deep;
+    for (int i = 0; i < 500; ++i) deep.push_back(forty + std::to_string(i * 7919 % 500) + (i % 3 ? "" : ".x"));
+    for (size_t length : {16u, 32u, 40u, 41u}) deep.push_back(forty.substr(0, length) + (length == 41 ? "\xFF" : ""));
+    EXPECT_EQ(byte_order_of(deep), compared_order(deep));
 }
 
 TEST(NameOrder, NoNames) { EXPECT_TRUE(byte_order_of({}).empty()); }

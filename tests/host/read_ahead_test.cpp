@@ -329,6 +329,38 @@ TEST_F(ReadAhead, FoldersChangedAfterTheyWereReadAheadAreReadAgain) {
     EXPECT_EQ("T:\\dir8 files 6 bytes 4010", counts_of(walked, "T:\\dir8"));
 }
 
+// Folders read ahead are swapped for others of the same name once their parent has been
+// searched and before the walk enters them, one without subfolders and one with: the walk
+// shows the folders now at those names, as a walk without read-ahead does, not the ones the
+// workers read (their descriptors still open those).
+TEST_F(ReadAhead, FoldersSwappedAfterTheyWereReadAheadShowTheNewOnes) {
+    if (!have_workers()) GTEST_SKIP() << "no read-ahead workers in this process";
+    make_wide_tree();
+    host_folder outside;
+    outside.make_dir("for_sub1");
+    make_sized(outside, "for_sub1/a", 100);
+    make_sized(outside, "for_sub1/b", 200);
+    outside.make_dir("for_sub0");
+    make_sized(outside, "for_sub0/c", 50);
+    let_it_age();
+    before_entering wait = give_workers_time();
+    auto swap = [&](const std::string& at) {
+        wait(at);
+        for (const char* sub : {"sub0", "sub1"}) {
+            if (at != std::string("T:\\dir9\\") + sub) continue;
+            rename(folder.at(std::string("dir9/") + sub).c_str(), outside.at(std::string("old_") + sub).c_str());
+            rename(outside.at(std::string("for_") + sub).c_str(), folder.at(std::string("dir9/") + sub).c_str());
+        }
+    };
+    walk_counts before = walk_counts_so_far();
+    std::vector<std::string> walked = walk(PLAN_TREE_WALK, swap);
+    EXPECT_GE(walk_counts_so_far().refused - before.refused, 2u);
+    EXPECT_EQ("T:\\dir9\\sub1 files 2 bytes 300", counts_of(walked, "T:\\dir9\\sub1"));
+    EXPECT_EQ("T:\\dir9\\sub0 files 1 bytes 50", counts_of(walked, "T:\\dir9\\sub0"));
+    EXPECT_EQ("none", counts_of(walked, "T:\\dir9\\sub0\\inner"));
+    EXPECT_EQ(walk(PLAN_LISTING), walked);
+}
+
 TEST_F(ReadAhead, FolderRemovedBeforeTheWalkEntersItFailsAsWithout) {
     make_wide_tree();
     folder.make_dir("gone");

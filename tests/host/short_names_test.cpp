@@ -249,6 +249,13 @@ TEST(ShortNames, TableFindsCaseVariantsAndAliasOwners) {
     for (size_t i : table.case_variants("readme.txt")) variants.push_back(table.names[i]);
     EXPECT_EQ(variants, (std::vector<std::string>{"README.txt", "readme.Txt"}));
     EXPECT_TRUE(table.case_variants("alpha.tx").empty());
+    // The first of them alone, wherever it stands in the table.
+    for (const char* name : {"ALPHA.TXT", "readme.txt", "README.TXT", "key", "Longer Name.TXT"}) {
+        std::vector<size_t> all = table.case_variants(name);
+        ASSERT_FALSE(all.empty()) << name;
+        EXPECT_EQ(table.first_case_variant(name), all.front()) << name;
+    }
+    EXPECT_EQ(table.first_case_variant("alpha.tx"), folded_index::NO_MATCH);
     ASSERT_NE(table.alias_owner("longer~1.TXT"), NO_ALIAS_OWNER);
     EXPECT_EQ(table.names[table.alias_owner("longer~1.TXT")], "Longer name.txt");
     EXPECT_EQ(table.names[table.alias_owner("alpha~1.txt")], "alpha.txt");

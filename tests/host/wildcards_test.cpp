@@ -91,4 +91,34 @@ TEST(LongDialect, EqualIgnoringCase) {
     EXPECT_FALSE(has_wildcards("plain.txt"));
 }
 
+// Long names are compared several bytes at a time where both are ASCII: every pair of ASCII
+// bytes, at the start, end and middle of such a stretch, folds as the byte itself does
+// (only 'A' to 'Z' meet 'a' to 'z'; '@', '[', '`' and '{' stay apart), and a stretch that
+// holds another character goes on character by character.
+TEST(LongDialect, EqualIgnoringCaseInLongNames) {
+    auto folded = [](int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    const std::string base = "name.of.twenty.bytes";
+    int wrong = 0;
+    for (size_t at : {0u, 7u, 8u, 15u, 16u, 19u}) {
+        for (int c = 1; c < 0x80; ++c) {
+            for (int d = 1; d < 0x80; ++d) {
+                std::string a = base, b = base;
+                a[at] = static_cast<char>(c);
+                b[at] = static_cast<char>(d);
+                wrong += names_equal_ignoring_case(a, b) != (folded(c) == folded(d));
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    struct row { const char* a; const char* b; bool equal; };
+    const row rows[] = {
+        {"ABCDEFGHIJKLMNOP\xC3\x89", "abcdefghijklmnop\xC3\xA9", true},    // É and é after two stretches
+        {"abcdefg\xC3\x89XYZxyz12", "ABCDEFG\xC3\xA9xyzXYZ12", true},      // inside the first one
+        {"abcdefgh\xC3\x89", "abcdefgh\xC3\x8A", false},
+        {"abcdefghijklmnop", "abcdefghijklmnopq", false},
+        {"abcdefghijklmnop", "ABCDEFGHIJKLMNOQ", false},
+    };
+    for (const row& r : rows) EXPECT_EQ(names_equal_ignoring_case(r.a, r.b), r.equal) << r.a << " / " << r.b;
+}
+
 }  // namespace
