@@ -18,20 +18,27 @@ void escape_name(std::string_view raw, std::string& out) {
 
 namespace {
 
-// The bytes of text (length bytes) before the first that needs an escape, looked at eight
-// at a time: a word holds one when a byte is below 0x20, 0x7F or NAME_ESCAPE (the
-// classic tests for a zero byte, on the word, on it XOR 0x7F..., on it XOR 0xC0...).
-size_t plain_prefix(const unsigned char* text, size_t length) {
+// Whether one of the eight bytes at text is below 0x20, 0x7F or NAME_ESCAPE (the classic
+// tests for a zero byte, on the word, on it XOR 0x7F..., on it XOR 0xC0...).
+bool word_needs_escape(const unsigned char* text) {
     const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    uint64_t below_space = (word - 0x20 * ones) & ~word & tops;
+    uint64_t del = word ^ (0x7F * ones), escape = word ^ (uint64_t{NAME_ESCAPE} * ones);
+    uint64_t is_del = (del - ones) & ~del & tops, is_escape = (escape - ones) & ~escape & tops;
+    return (below_space | is_del | is_escape) != 0;
+}
+
+// The bytes of text (length bytes) before the first that needs an escape, looked at eight
+// at a time; the last few bytes of a name of eight or more are looked at as its last eight.
+size_t plain_prefix(const unsigned char* text, size_t length) {
     size_t at = 0;
     for (; at + 8 <= length; at += 8) {
-        uint64_t word;
-        std::memcpy(&word, text + at, 8);
-        uint64_t below_space = (word - 0x20 * ones) & ~word & tops;
-        uint64_t del = word ^ (0x7F * ones), escape = word ^ (uint64_t{NAME_ESCAPE} * ones);
-        uint64_t is_del = (del - ones) & ~del & tops, is_escape = (escape - ones) & ~escape & tops;
-        if (below_space | is_del | is_escape) break;
+        if (word_needs_escape(text + at)) break;
     }
+    bool words_plain = at + 8 > length;   // every whole word looked at was plain
+    if (words_plain && at < length && length >= 8 && !word_needs_escape(text + length - 8)) return length;
     while (at < length && !needs_escape(text[at])) ++at;
     return at;
 }

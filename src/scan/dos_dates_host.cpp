@@ -6,7 +6,7 @@
 // is looked up per quarter hour (changes fall on such boundaries). A folder whose dates
 // span decades thus costs one localtime call per day boundary of its files' days, and
 // the table, a byte a day, stays small enough to stay in the processor's cache. The
-// calendar date is computed from the day number.
+// calendar date is computed from the local day number once a day and kept (two bytes a day).
 #include "scan/dos_dates_host.h"
 
 namespace {
@@ -84,7 +84,7 @@ enum : int64_t { FIRST_DOS_SECOND = 315532800, END_DOS_SECOND = 4354819200 };
 enum : uint32_t { ERA_DAYS_TO_1980 = 719468 + 3652 };
 
 // The DOS date word of a day counted from 1980-01-01.
-uint16_t dos_date_of_day(uint32_t day) {
+uint16_t reckon_dos_date(uint32_t day) {
     uint32_t days = day + ERA_DAYS_TO_1980;
     uint32_t era = days / 146097;
     uint32_t day_of_era = days - era * 146097;
@@ -95,6 +95,18 @@ uint16_t dos_date_of_day(uint32_t day) {
     uint32_t month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
     uint32_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
     return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day_of_month);
+}
+
+// The date words of the DOS days, each reckoned when first asked for: the files of a folder
+// whose dates span years fall on a new day nearly every time. 0, which no date word is (its
+// day of the month is 1 to 31), marks a day not reckoned yet.
+enum : uint32_t { DOS_DAYS = (END_DOS_SECOND - FIRST_DOS_SECOND) / 86400 };
+uint16_t dos_dates[DOS_DAYS];
+
+uint16_t dos_date_of_day(uint32_t day) {
+    uint16_t& date = dos_dates[day];
+    if (date == 0) date = reckon_dos_date(day);
+    return date;
 }
 
 }  // namespace
@@ -115,14 +127,7 @@ dos_stamp dos_stamp_of(int64_t seconds) {
     uint32_t since_1980 = static_cast<uint32_t>(local - FIRST_DOS_SECOND);
     uint32_t day = since_1980 / 86400;
     uint32_t second = since_1980 - day * 86400;
-    // The files of one folder mostly share their day: its date word is kept.
-    static uint32_t last_day = UINT32_MAX;
-    static uint16_t last_date = 0;
-    if (day != last_day) {
-        last_date = dos_date_of_day(day);
-        last_day = day;
-    }
-    stamp.date = last_date;
+    stamp.date = dos_date_of_day(day);
     stamp.time = static_cast<uint16_t>((second / 3600 << 11) | (second / 60 % 60 << 5) | (second % 60 / 2));
     return stamp;
 }

@@ -264,7 +264,8 @@ struct key_range {
     uint32_t name_offset;
 };
 
-// What the radix sort of a block works with: 256 counters and the ranges waiting.
+// What the radix sort of a block works with: 256 counters, all 0 between two deals, and
+// the ranges waiting.
 struct radix_room {
     uint32_t*  counts;
     key_range* pending;   // room for BLOCK / 2 + 1: waiting ranges hold two keys or more each
@@ -272,13 +273,20 @@ struct radix_room {
 
 // Deals the range's keys out by their byte at index, in the order they come (which keeps
 // the sort stable), and leaves each group of two or more to be sorted by the next byte.
+// Only the counters from the lowest byte to the highest are gone through, and set to 0
+// again: a range of names mostly holds a few values at one place (digits, letters).
 void deal_by_byte(entry_key* keys, entry_key* scratch, const key_range& range, unsigned index,
                   radix_room& room, size_t* waiting) {
     uint32_t* counts = room.counts;
-    rt_memset(counts, 0, RADIX_VALUES * sizeof(uint32_t));
-    for (size_t i = 0; i < range.count; ++i) ++counts[key_byte(keys[i], index)];
+    unsigned lowest = RADIX_VALUES - 1, highest = 0;
+    for (size_t i = 0; i < range.count; ++i) {
+        unsigned value = key_byte(keys[i], index);
+        ++counts[value];
+        lowest = value < lowest ? value : lowest;
+        highest = value > highest ? value : highest;
+    }
     uint32_t at = 0;
-    for (unsigned value = 0; value < RADIX_VALUES; ++value) {
+    for (unsigned value = lowest; value <= highest; ++value) {
         uint32_t count = counts[value];
         if (count > 1) room.pending[(*waiting)++] = key_range{range.start + at, count, index + 1, range.name_offset};
         counts[value] = at;
@@ -286,6 +294,7 @@ void deal_by_byte(entry_key* keys, entry_key* scratch, const key_range& range, u
     }
     for (size_t i = 0; i < range.count; ++i) scratch[counts[key_byte(keys[i], index)]++] = keys[i];
     rt_memcpy(keys, scratch, range.count * sizeof(entry_key));
+    rt_memset(counts + lowest, 0, (highest - lowest + 1) * sizeof(uint32_t));
 }
 
 // Where the keys lead with a name, keys equal in all their bytes are names equal so far:
@@ -458,6 +467,7 @@ void* take_room(size_t count, sort_room* room) {
     room->losers = reinterpret_cast<uint32_t*>(room->runs + room->run_count);
     room->winners = room->losers + room->leaves;
     room->radix.counts = room->winners + 2 * room->leaves;
+    rt_memset(room->radix.counts, 0, RADIX_VALUES * sizeof(uint32_t));
     room->radix.pending = reinterpret_cast<key_range*>(room->radix.counts + RADIX_VALUES);
     return memory;
 }

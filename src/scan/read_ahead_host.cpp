@@ -153,8 +153,11 @@ void work_loop() {
     for (;;) work_or_wait(hold, p.offered, p.work, p.sleeping, &p.idle);
 }
 
-void* worker_main(void*) {
+// The argument is the processor the program's thread ran on when it made the worker, which
+// the worker leaves (leave_processor).
+void* worker_main(void* creator) {
     on_worker = true;
+    leave_processor(static_cast<int>(reinterpret_cast<intptr_t>(creator)));
     work_loop();
     return nullptr;
 }
@@ -172,7 +175,8 @@ bool start_worker() {
     pthread_attr_setstacksize(&attr, WORKER_STACK_BYTES);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
-    bool made = pthread_create(&thread, &attr, worker_main, nullptr) == 0;
+    void* creator = reinterpret_cast<void*>(static_cast<intptr_t>(sched_getcpu()));
+    bool made = pthread_create(&thread, &attr, worker_main, creator) == 0;
     pthread_attr_destroy(&attr);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return made;
@@ -219,6 +223,16 @@ void wait_for_idle_workers(std::unique_lock<std::mutex>& hold) {
 }
 
 bool read_ahead_on_worker() { return on_worker; }
+
+void leave_processor(int processor) {
+    if (processor < 0 || sched_getcpu() != processor) return;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(processor, &allowed)) return;
+    cpu_set_t others = allowed;
+    CPU_CLR(processor, &others);
+    if (CPU_COUNT(&others) == 0 || sched_setaffinity(0, sizeof others, &others) != 0) return;
+    sched_setaffinity(0, sizeof allowed, &allowed);
+}
 
 std::string read_ahead_variable_name(const char* program_path) {
     char name[PATH_CAP];

@@ -72,6 +72,16 @@ void wake_workers(size_t waiting_tasks);
 // folders) reads it faster itself than by waiting for a worker.
 void note_result_missing();
 
+// Moves the calling thread off the processor it runs on when that is processor and it may
+// run on another, leaving it free to run on all it could before. A worker calls it at its
+// start with the processor of the thread that made it: the kernel often starts a new thread
+// on its maker's processor (on the virtual machine the figures come from, 4 to 7 times in
+// 10) and moves it to an idle one only when it balances the load, tens of milliseconds
+// later; until then the two take turns on one processor (on two cores, the first 30-40 ms
+// of a 150 ms listing). Being let onto every processor but that one moves it; being let
+// onto all of them again leaves it where it went.
+void leave_processor(int processor);
+
 // True on a worker's thread (the program's new-handler throws there instead of ending the
 // run: see ahead_task).
 bool read_ahead_on_worker();

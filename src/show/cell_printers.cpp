@@ -101,8 +101,8 @@ void add_number(unsigned long value, unsigned width, char fill) {
 // The two digits of a value below 100 at at: every field of a DOS date and time word is
 // (the widest, the hours and the minutes, hold 5 and 6 bits; the year goes by century).
 void put_two_digits(char* at, unsigned value) {
-    at[0] = static_cast<char>('0' + value / 10);
-    at[1] = static_cast<char>('0' + value % 10);
+    at[0] = digit_pairs[2 * value];
+    at[1] = digit_pairs[2 * value + 1];
 }
 
 // "%02d", the commonest field: the day, the month, the hours, minutes and seconds.

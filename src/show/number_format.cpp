@@ -9,6 +9,13 @@ const int GROUP_END = 30;
 
 }  // namespace
 
+const char digit_pairs[201] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 char* group_digits(const char* digits, char* out) {
     int n = static_cast<int>(rt_strlen(digits));
     int pos = GROUP_END;
@@ -38,17 +45,24 @@ char* group_ulong(uint32_t value, char* end) {
     while (value >= 1000) {
         unsigned group = static_cast<unsigned>(value % 1000);
         value /= 1000;
+        const char* pair = digit_pairs + 2 * (group % 100);
         p -= 4;
         p[0] = ',';
         p[1] = static_cast<char>('0' + group / 100);
-        p[2] = static_cast<char>('0' + group / 10 % 10);
-        p[3] = static_cast<char>('0' + group % 10);
+        p[2] = pair[0];
+        p[3] = pair[1];
     }
+    // The last group: one to three digits.
     unsigned rest = static_cast<unsigned>(value);
-    do {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest);
+    if (rest >= 10) {
+        const char* pair = digit_pairs + 2 * (rest % 100);
+        p -= 2;
+        p[0] = pair[0];
+        p[1] = pair[1];
+        if (rest < 100) return p;
+        rest /= 100;
+    }
+    *--p = static_cast<char>('0' + rest);
     return p;
 }
 

@@ -18,6 +18,10 @@ void  wide_set(wide_count* counter, uint32_t high, uint32_t low);
 void  wide_add(wide_count* counter, uint32_t high, uint32_t low);
 void  wide_mul(wide_count* counter, uint32_t a, uint32_t b);
 char* wide_to_digits(char* text, const wide_count* counter);
+// "00" to "99": the two digits of a value below 100 begin at twice the value. A pair is
+// one look-up where dividing by 10 and taking the rest are two steps of several each.
+extern const char digit_pairs[201];
+
 char* group_digits(const char* digits, char* out);
 char* format_wide(const wide_count* counter, char* out);
 char* format_ulong(uint32_t value, char* text);

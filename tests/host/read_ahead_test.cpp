@@ -176,6 +176,51 @@ TEST(ReadAheadSetting, WorkersFollowTheVariableAndTheCores) {
     EXPECT_EQ("LS_READ_AHEAD", read_ahead_variable_name("/usr/local/bin/ls"));
 }
 
+// The processors a thread may run on.
+cpu_set_t affinity_of_this_thread() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    return set;
+}
+
+// Runs on a thread of its own, which may end where it likes: pinned to one processor, set
+// free again (it stays there until the scheduler moves it), and then asked to leave it.
+TEST(ReadAheadPlacement, AWorkerLeavesItsMakersProcessorAndKeepsItsAffinity) {
+    cpu_set_t all = affinity_of_this_thread();
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "needs two processors";
+    int first = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE && first < 0; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) first = cpu;
+    }
+    std::thread([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+        ASSERT_EQ(first, sched_getcpu());
+        // Allowed on that one only: it stays, and so does its affinity.
+        leave_processor(first);
+        EXPECT_EQ(first, sched_getcpu());
+        cpu_set_t now = affinity_of_this_thread();
+        EXPECT_TRUE(CPU_EQUAL(&one, &now));
+        // Free again but still there: it goes, to a processor it was allowed, and is allowed
+        // all of them again.
+        ASSERT_EQ(0, sched_setaffinity(0, sizeof all, &all));
+        leave_processor(first);
+        int went = sched_getcpu();
+        EXPECT_NE(first, went);
+        EXPECT_TRUE(CPU_ISSET(went, &all));
+        now = affinity_of_this_thread();
+        EXPECT_TRUE(CPU_EQUAL(&all, &now));
+        // Not on the processor it is asked to leave, or asked to leave none: nothing changes.
+        leave_processor(first);
+        leave_processor(-1);
+        now = affinity_of_this_thread();
+        EXPECT_TRUE(CPU_EQUAL(&all, &now));
+    }).join();
+}
+
 TEST_F(ReadAhead, TreePlanReadsWhatTheListingPlanReads) {
     make_wide_tree();
     folder.make_dir("odd");
