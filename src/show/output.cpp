@@ -71,6 +71,10 @@ void put_frame_line(uint8_t color, uint8_t character) {
 void put_newline(void) {
     if (settings.color) console_newline();
     else rt_out_bytes("\n", 1);
+    line_ended();
+}
+
+void line_ended(void) {
     if (rt_out_lost()) exit_program(EXIT_NORMAL, nullptr);
     check_pause();
 }

@@ -22,6 +22,9 @@ void put_bytes(uint8_t color, const char* text, size_t length);
 void put_repeat(uint8_t color, uint8_t character, uint16_t count);
 void put_frame_line(uint8_t color, uint8_t character);
 void put_newline(void);
+// What put_newline does after its line end, for plain output that wrote the line end itself
+// with the rest of its line.
+void line_ended(void);
 // The end of a piece of output that slower work (another directory) may follow: the
 // screen is brought up to date.
 void put_done(void);

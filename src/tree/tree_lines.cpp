@@ -109,14 +109,24 @@ void put_piece(uint8_t color, const char* text, size_t bytes) {
     plain_used += bytes;
 }
 
+// A plain line goes out with its line end in one write.
 void end_line(void) {
-    if (plain_used) flush_plain_line();
-    put_newline();
+    if (settings.color) {
+        put_newline();
+        return;
+    }
+    if (plain_used == sizeof plain_line) flush_plain_line();
+    plain_line[plain_used++] = '\n';
+    flush_plain_line();
+    line_ended();
 }
 
+// The vertical frame glyph between the cells, looked up once per table.
+const char* separator_text = "";
+size_t separator_bytes = 0;
+
 void put_separator(void) {
-    const char* glyph = glyph_text(frame_chars[FRAME_VERTICAL]);
-    put_piece(settings.colorframe, glyph, rt_strlen(glyph));
+    put_piece(settings.colorframe, separator_text, separator_bytes);
 }
 
 // The prefix of the current line; returns its length in bytes.
@@ -183,12 +193,14 @@ void put_sizes(uint8_t color, bool totals_only, const tree_node* node) {
     end_line();
 }
 
+// The prefix always fits a formatted line whole, with room for a name after it.
+static_assert(sizeof tree_prefix < LINE_CAP, "the tree prefix fits a line");
+
 // The line text: the prefix (prefix_bytes long) and the name, cut to fit a formatted line;
 // returns its length.
 size_t make_line_text(const tree_node* node, size_t prefix_bytes) {
     const char* name = tree_name(node);
     size_t name_bytes = rt_strlen(name);
-    if (prefix_bytes > LINE_CAP - 1) prefix_bytes = LINE_CAP - 1;
     if (name_bytes > LINE_CAP - 1 - prefix_bytes) name_bytes = LINE_CAP - 1 - prefix_bytes;
     rt_memcpy(line_text, tree_prefix, prefix_bytes);
     rt_memcpy(line_text + prefix_bytes, name, name_bytes);
@@ -196,10 +208,12 @@ size_t make_line_text(const tree_node* node, size_t prefix_bytes) {
     return prefix_bytes + name_bytes;
 }
 
-void draw_node(const tree_node* node, uint16_t level, size_t prefix_bytes) {
+// Every branch glyph of the prefix takes one column, so only the name is measured.
+void draw_node(const tree_node* node, uint16_t level, unsigned glyphs, size_t prefix_bytes) {
     uint8_t color = level_color(level);
     size_t bytes = make_line_text(node, prefix_bytes);
-    size_t columns = rt_text_columns(line_text, bytes);
+    size_t prefix_columns = glyphs;
+    size_t columns = prefix_columns + rt_text_columns(line_text + prefix_bytes, bytes - prefix_bytes);
     bool totals_only = wide_equal(node->bytes, node->total_bytes) && wide_equal(node->disk, node->total_disk);
     const line_shape& shape = shape_of(totals_only, columns);
     put_piece(color, line_text, pad_right(line_text, bytes, columns, shape.text_width));
@@ -210,7 +224,6 @@ void draw_node(const tree_node* node, uint16_t level, size_t prefix_bytes) {
             put_separator();
         }
         end_line();
-        size_t prefix_columns = rt_text_columns(tree_prefix, prefix_bytes);
         if (totals_only) {
             put_padded(color, tree_prefix, prefix_bytes, prefix_columns, SECOND_LINE_TOTALS);
             put_padded(color, "", 0, 0, TOTALS_ONLY_GAP);
@@ -226,7 +239,7 @@ void draw_node(const tree_node* node, uint16_t level, size_t prefix_bytes) {
 void draw_branch(const tree_node* node, uint16_t level) {
     unsigned glyphs = level < TREE_PREFIX_LIMIT ? level : TREE_PREFIX_LIMIT;
     if (glyphs) branch_codes[glyphs - 1] = node->next ? BRANCH_MORE : BRANCH_LAST;
-    draw_node(node, level, render_prefix(glyphs));
+    draw_node(node, level, glyphs, render_prefix(glyphs));
     if (glyphs) branch_codes[glyphs - 1] = node->next ? BRANCH_DOWN : BRANCH_NONE;
 }
 
@@ -234,6 +247,8 @@ void draw_branch(const tree_node* node, uint16_t level) {
 
 void tree_lines(tree_node* list) {
     if (!list) return;
+    separator_text = glyph_text(frame_chars[FRAME_VERTICAL]);
+    separator_bytes = rt_strlen(separator_text);
     uint16_t top_level = tree_depth;
     tree_walk walk;
     walk_start(&walk, list);
