@@ -121,8 +121,9 @@ void end_line(void) {
     line_ended();
 }
 
-// The vertical frame glyph between the cells, looked up once per table.
-const char* separator_text = "";
+// The vertical frame glyph between the cells, looked up once per table and kept in a copy
+// of its own: a glyph's text is only lent until the next few lookups.
+char separator_text[GLYPH_TEXT_CAP + 1];
 size_t separator_bytes = 0;
 
 void put_separator(void) {
@@ -247,8 +248,7 @@ void draw_branch(const tree_node* node, uint16_t level) {
 
 void tree_lines(tree_node* list) {
     if (!list) return;
-    separator_text = glyph_text(frame_chars[FRAME_VERTICAL]);
-    separator_bytes = rt_strlen(separator_text);
+    separator_bytes = rt_strlcpy(separator_text, glyph_text(frame_chars[FRAME_VERTICAL]), sizeof separator_text);
     uint16_t top_level = tree_depth;
     tree_walk walk;
     walk_start(&walk, list);
