@@ -21,65 +21,13 @@
 #include <vector>
 
 #include "host/host_folder.h"
+#include "host/tree_walks.h"
 #include "scan/dos_services.h"
 #include "scan/drive_table_host.h"
 #include "scan/read_ahead_host.h"
 #include "scan/walk_host.h"
 
 namespace {
-
-typedef std::function<void(const std::string&)> before_entering;
-
-int open_descriptors() {
-    int count = 0;
-    DIR* dir = opendir("/proc/self/fd");
-    while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-    closedir(dir);
-    return count - 1;   // the listing's own
-}
-
-// One line per folder, in the order the tree scan reads them: its path, its files' count and
-// bytes, and its folders; or that it could not be read. A folder whose name holds a backslash
-// is passed by, as the tree passes it by.
-void walk_folder(const std::string& folder, const before_entering& hook, std::vector<std::string>* lines) {
-    if (hook) hook(folder);
-    lfn_find_data data;
-    uint16_t handle = lfn_find_first((folder + "\\*.*").c_str(), 0, 0xFF, &data);
-    if (handle == 0) {
-        lines->push_back(folder + " cannot be read");
-        return;
-    }
-    std::vector<std::string> folders;
-    unsigned long files = 0;
-    unsigned long long bytes = 0;
-    do {
-        std::string name = data.name;
-        if (data.attributes & ATTR_DIRECTORY) {
-            if (name != "." && name != ".." && name.find('\\') == std::string::npos) folders.push_back(name);
-        } else {
-            ++files;
-            bytes += (static_cast<unsigned long long>(data.size_high) << 32) | data.size_low;
-        }
-    } while (lfn_find_next(handle, &data) == 0);
-    lfn_find_close(handle);
-    std::string line = folder + " files " + std::to_string(files) + " bytes " + std::to_string(bytes) + " folders";
-    for (const std::string& name : folders) line += " " + name;
-    lines->push_back(line);
-    for (const std::string& name : folders) walk_folder(folder + "\\" + name, hook, lines);
-}
-
-std::vector<std::string> walk(uint8_t plan, const before_entering& hook = nullptr) {
-    std::vector<std::string> lines;
-    plan_searches(plan);
-    walk_folder("T:", hook, &lines);
-    plan_searches(PLAN_LISTING);
-    return lines;
-}
-
-void make_sized(const host_folder& folder, const std::string& name, off_t size) {
-    folder.make_file(name);
-    if (truncate(folder.at(name).c_str(), size) != 0) ADD_FAILURE() << "cannot size " << name;
-}
 
 class LightWalk : public ::testing::Test {
 protected:
@@ -121,14 +69,6 @@ TEST_F(LightWalk, TreePlanReadsWhatTheListingPlanReads) {
     EXPECT_EQ(0u, read_ahead_workers());
     EXPECT_EQ(listing.size(), walk_counts_so_far().opened - before.opened) << "every folder a step of the walk";
     EXPECT_EQ(open_before, open_descriptors()) << "the walk gave every descriptor back";
-}
-
-// The line of a folder up to its list of folders (their order is the file system's).
-std::string counts_of(const std::vector<std::string>& lines, const std::string& path) {
-    for (const std::string& line : lines) {
-        if (line.compare(0, path.size() + 1, path + " ") == 0) return line.substr(0, line.find(" folders"));
-    }
-    return "none";
 }
 
 // Nothing is read ahead: a folder changed before the walk enters it shows as it is then, as
@@ -177,28 +117,8 @@ TEST_F(LightWalk, FoldersChangedBeforeTheyAreEnteredShowAsTheyAreThen) {
     EXPECT_EQ("T:\\a\\" + walk_made.removed + " cannot be read", counts_of(walked, "T:\\a\\" + walk_made.removed));
 }
 
-// Deep, and two folders on every level: the walk keeps a descriptor for every level whose
-// second folder is still to come, more than the limit allows; those folders are opened by
-// their paths.
 TEST_F(LightWalk, DeepTreeUnderAFewDescriptors) {
-    std::string path;
-    for (int level = 0; level < 150; ++level) {
-        path += (path.empty() ? "" : "/") + std::string("d");
-        folder.make_dir(path);
-        folder.make_dir(path + "_side");
-        make_sized(folder, path + "_side/f", level);
-    }
-    std::vector<std::string> listing = walk(PLAN_LISTING);
-    ASSERT_EQ(301u, listing.size());
-    int open_before = open_descriptors();
-    rlimit old_limit;
-    getrlimit(RLIMIT_NOFILE, &old_limit);
-    rlimit low = {40, old_limit.rlim_max};
-    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
-    std::vector<std::string> walked = walk(PLAN_TREE_WALK);
-    setrlimit(RLIMIT_NOFILE, &old_limit);
-    EXPECT_EQ(listing, walked);
-    EXPECT_EQ(open_before, open_descriptors()) << "the walk gave every descriptor back";
+    expect_deep_tree_walked_under_a_few_descriptors(folder);
 }
 
 // A search still open when the walk is asked for a folder that is not its next one: the new
