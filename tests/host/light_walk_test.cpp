@@ -29,21 +29,10 @@
 
 namespace {
 
-class LightWalk : public ::testing::Test {
+// No worker ever runs in these tests.
+class LightWalk : public tree_walk_test {
 protected:
-    host_folder folder;
-
-    void SetUp() override {
-        // Each test runs in a process of its own: no worker ever runs in it.
-        setenv("ZAVL_READ_AHEAD", "off", 1);
-        setenv("ZAVL_DRIVES", ("T=" + folder.path()).c_str(), 1);
-        reload_host_drive_table();
-    }
-    void TearDown() override {
-        unsetenv("ZAVL_DRIVES");
-        unsetenv("ZAVL_READ_AHEAD");
-        reload_host_drive_table();
-    }
+    LightWalk() : tree_walk_test("off") {}
 
     // So many folders on each of so many levels below the top, each with a few files of
     // sizes that tell them apart; a folder named with a backslash beside the first of each

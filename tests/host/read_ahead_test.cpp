@@ -54,21 +54,10 @@ long blocks_this_thread_read() {
 // checked (the wait is the price of a tree made by the test itself).
 void let_it_age() { std::this_thread::sleep_for(std::chrono::seconds(CHANGE_GUARD_SECONDS + 1)); }
 
-class ReadAhead : public ::testing::Test {
+// The workers start with the first walk.
+class ReadAhead : public tree_walk_test {
 protected:
-    host_folder folder;
-
-    void SetUp() override {
-        // Each test runs in a process of its own: the workers start with the first walk.
-        setenv("ZAVL_READ_AHEAD", "4", 1);
-        setenv("ZAVL_DRIVES", ("T=" + folder.path()).c_str(), 1);
-        reload_host_drive_table();
-    }
-    void TearDown() override {
-        unsetenv("ZAVL_DRIVES");
-        unsetenv("ZAVL_READ_AHEAD");
-        reload_host_drive_table();
-    }
+    ReadAhead() : tree_walk_test("4") {}
     // Tests that need workers say so (a process whose first walk came earlier may have none).
     bool have_workers() { return read_ahead_workers() > 0; }
 

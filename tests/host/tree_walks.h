@@ -14,6 +14,7 @@
 
 #include "host/host_folder.h"
 #include "scan/dos_services.h"
+#include "scan/drive_table_host.h"
 #include "scan/walk_host.h"
 
 typedef std::function<void(const std::string&)> before_entering;
@@ -105,3 +106,25 @@ inline void expect_deep_tree_walked_under_a_few_descriptors(const host_folder& f
     EXPECT_EQ(listing, walked);
     EXPECT_EQ(open_before, open_descriptors()) << "the walk gave every descriptor back";
 }
+
+// A test's own folder as drive T:, with the read-ahead setting the test runs under (each
+// test runs in a process of its own, so the setting holds from its first walk on).
+class tree_walk_test : public ::testing::Test {
+protected:
+    explicit tree_walk_test(const char* read_ahead) : read_ahead_(read_ahead) {}
+    host_folder folder;
+
+    void SetUp() override {
+        setenv("ZAVL_READ_AHEAD", read_ahead_, 1);
+        setenv("ZAVL_DRIVES", ("T=" + folder.path()).c_str(), 1);
+        reload_host_drive_table();
+    }
+    void TearDown() override {
+        unsetenv("ZAVL_DRIVES");
+        unsetenv("ZAVL_READ_AHEAD");
+        reload_host_drive_table();
+    }
+
+private:
+    const char* read_ahead_;
+};
