@@ -186,20 +186,8 @@ TEST_F(ReadAhead, AnUnchangedTreeIsTakenFromTheWorkers) {
 // wait for the disk (here every reading counts as one that did), workers read ahead, and the
 // walk gives what it gave without them.
 TEST_F(ReadAhead, OnOneCoreWorkersStartOnlyWhenTheReadingsWaitForTheDisk) {
-    cpu_set_t all, one;
-    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &all)) continue;
-        CPU_SET(cpu, &one);
-        break;
-    }
-    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
-    unsetenv("ZAVL_READ_AHEAD");
-    if (read_ahead_workers() != 0) {
-        sched_setaffinity(0, sizeof all, &all);
-        GTEST_SKIP() << "this process counted its workers before";
-    }
+    cpu_set_t all;
+    if (!on_one_core_with_no_worker_yet(&all)) GTEST_SKIP() << "this process counted its workers before";
     make_wide_tree();
     let_it_age();
     std::vector<std::string> listing = walk(PLAN_LISTING);
