@@ -29,21 +29,10 @@
 
 namespace {
 
-class LightWalk : public ::testing::Test {
+// No worker ever runs in these tests.
+class LightWalk : public tree_walk_test {
 protected:
-    host_folder folder;
-
-    void SetUp() override {
-        // Each test runs in a process of its own: no worker ever runs in it.
-        setenv("ZAVL_READ_AHEAD", "off", 1);
-        setenv("ZAVL_DRIVES", ("T=" + folder.path()).c_str(), 1);
-        reload_host_drive_table();
-    }
-    void TearDown() override {
-        unsetenv("ZAVL_DRIVES");
-        unsetenv("ZAVL_READ_AHEAD");
-        reload_host_drive_table();
-    }
+    LightWalk() : tree_walk_test("off") {}
 
     // So many folders on each of so many levels below the top, each with a few files of
     // sizes that tell them apart; a folder named with a backslash beside the first of each
@@ -155,20 +144,8 @@ TEST_F(LightWalk, SearchLeftOpenReadsItsFolderToTheEnd) {
 // its folders over, those still to be entered on every level above waiting in the scan's
 // order: the walk gives what the listing gives, and the workers read folders ahead.
 TEST_F(LightWalk, WorkersThatComeInTheMiddleTakeOverTheWalk) {
-    cpu_set_t all, one;
-    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &all)) continue;
-        CPU_SET(cpu, &one);
-        break;
-    }
-    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
-    unsetenv("ZAVL_READ_AHEAD");
-    if (read_ahead_workers() != 0) {
-        sched_setaffinity(0, sizeof all, &all);
-        GTEST_SKIP() << "this process counted its workers before";
-    }
+    cpu_set_t all;
+    if (!on_one_core_with_no_worker_yet(&all)) GTEST_SKIP() << "this process counted its workers before";
     make_tree("", 4, 3);
     // Change times older than the walk's guard, so that the readings ahead can be taken.
     sleep(CHANGE_GUARD_SECONDS + 1);

@@ -54,21 +54,10 @@ long blocks_this_thread_read() {
 // checked (the wait is the price of a tree made by the test itself).
 void let_it_age() { std::this_thread::sleep_for(std::chrono::seconds(CHANGE_GUARD_SECONDS + 1)); }
 
-class ReadAhead : public ::testing::Test {
+// The workers start with the first walk.
+class ReadAhead : public tree_walk_test {
 protected:
-    host_folder folder;
-
-    void SetUp() override {
-        // Each test runs in a process of its own: the workers start with the first walk.
-        setenv("ZAVL_READ_AHEAD", "4", 1);
-        setenv("ZAVL_DRIVES", ("T=" + folder.path()).c_str(), 1);
-        reload_host_drive_table();
-    }
-    void TearDown() override {
-        unsetenv("ZAVL_DRIVES");
-        unsetenv("ZAVL_READ_AHEAD");
-        reload_host_drive_table();
-    }
+    ReadAhead() : tree_walk_test("4") {}
     // Tests that need workers say so (a process whose first walk came earlier may have none).
     bool have_workers() { return read_ahead_workers() > 0; }
 
@@ -197,20 +186,8 @@ TEST_F(ReadAhead, AnUnchangedTreeIsTakenFromTheWorkers) {
 // wait for the disk (here every reading counts as one that did), workers read ahead, and the
 // walk gives what it gave without them.
 TEST_F(ReadAhead, OnOneCoreWorkersStartOnlyWhenTheReadingsWaitForTheDisk) {
-    cpu_set_t all, one;
-    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &all)) continue;
-        CPU_SET(cpu, &one);
-        break;
-    }
-    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
-    unsetenv("ZAVL_READ_AHEAD");
-    if (read_ahead_workers() != 0) {
-        sched_setaffinity(0, sizeof all, &all);
-        GTEST_SKIP() << "this process counted its workers before";
-    }
+    cpu_set_t all;
+    if (!on_one_core_with_no_worker_yet(&all)) GTEST_SKIP() << "this process counted its workers before";
     make_wide_tree();
     let_it_age();
     std::vector<std::string> listing = walk(PLAN_LISTING);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 
 #include "host/host_folder.h"
 #include "scan/dos_services.h"
+#include "scan/drive_table_host.h"
+#include "scan/read_ahead_host.h"
 #include "scan/walk_host.h"
 
 typedef std::function<void(const std::string&)> before_entering;
@@ -105,3 +108,50 @@ inline void expect_deep_tree_walked_under_a_few_descriptors(const host_folder& f
     EXPECT_EQ(listing, walked);
     EXPECT_EQ(open_before, open_descriptors()) << "the walk gave every descriptor back";
 }
+
+// Pins the test to the first of its processors with the read-ahead's own choice of workers
+// (none on one core until the readings wait for the disk), keeping its processors in all.
+// False, with the processors given back, when the process counted its workers before.
+inline bool on_one_core_with_no_worker_yet(cpu_set_t* all) {
+    cpu_set_t one;
+    if (sched_getaffinity(0, sizeof *all, all) != 0) {
+        ADD_FAILURE() << "cannot read the processors";
+        return false;
+    }
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, all)) continue;
+        CPU_SET(cpu, &one);
+        break;
+    }
+    if (sched_setaffinity(0, sizeof one, &one) != 0) {
+        ADD_FAILURE() << "cannot pin to one processor";
+        return false;
+    }
+    unsetenv("ZAVL_READ_AHEAD");
+    if (read_ahead_workers() == 0) return true;
+    sched_setaffinity(0, sizeof *all, all);
+    return false;
+}
+
+// A test's own folder as drive T:, with the read-ahead setting the test runs under (each
+// test runs in a process of its own, so the setting holds from its first walk on).
+class tree_walk_test : public ::testing::Test {
+protected:
+    explicit tree_walk_test(const char* read_ahead) : read_ahead_(read_ahead) {}
+    host_folder folder;
+
+    void SetUp() override {
+        setenv("ZAVL_READ_AHEAD", read_ahead_, 1);
+        setenv("ZAVL_DRIVES", ("T=" + folder.path()).c_str(), 1);
+        reload_host_drive_table();
+    }
+    void TearDown() override {
+        unsetenv("ZAVL_DRIVES");
+        unsetenv("ZAVL_READ_AHEAD");
+        reload_host_drive_table();
+    }
+
+private:
+    const char* read_ahead_;
+};
